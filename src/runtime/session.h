@@ -18,6 +18,10 @@ public:
     bool auto_commit = false;
     long sql_code = 0;
     std::string sql_error_text;
+    // Set when a failure lost the connection (every later statement would
+    // fail too), as opposed to a statement that the server refused. Later
+    // outcomes leave it set; a successful connect() clears it.
+    bool connection_lost = false;
 
     virtual ~Session() = default;
 
