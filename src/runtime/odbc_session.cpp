@@ -150,8 +150,15 @@ void OdbcSession::fail_to_connect() {
 }
 
 bool OdbcSession::require_connection() {
-    if (handles_->connected) return true;
-    fail(-1, "not connected to the database");
+    if (!handles_->connected) {
+        fail(-1, "not connected to the database");
+    } else if (connection_lost) {
+        // Not left to the driver: FreeTDS reports a commit in auto-commit
+        // mode as done even on a dead connection.
+        fail(-1, "the connection to the database is lost");
+    } else {
+        return true;
+    }
     return false;
 }
 
@@ -270,6 +277,7 @@ void OdbcSession::set_auto_commit(bool on) {
         auto_commit = on;
         return;
     }
+    if (!require_connection()) return;
     // FreeTDS rolls the open transaction back when auto-commit comes on.
     if (on && !h.auto_commit_on) {
         commit();

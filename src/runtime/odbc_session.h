@@ -21,7 +21,8 @@ class Settings;
 //
 // connection_lost is set by a failed execute, select_one, commit or
 // set_auto_commit whose diagnostics carry a SQLSTATE of class 08, or after
-// which the driver reports the connection dead.
+// which the driver reports the connection dead. From then on these calls fail
+// at once, without asking the driver, until a connect succeeds.
 class OdbcSession : public Session {
 public:
     // The connect gives up after this long when the server does not answer.

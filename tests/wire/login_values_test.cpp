@@ -43,6 +43,8 @@ struct LoginCase {
     std::string database, login, password;  // UTF-8
 };
 
+void PrintTo(const LoginCase& row, std::ostream* out) { *out << row.label; }
+
 class LoginRecordTest : public LoginFixture, public ::testing::WithParamInterface<LoginCase> {};
 
 TEST_P(LoginRecordTest, EveryValueArrivesAsTheSameCharacters) {

@@ -19,6 +19,8 @@ struct DropCase {
     void (*drop_during)(LostConnectionFixture&);
 };
 
+void PrintTo(const DropCase& row, std::ostream* out) { *out << row.label; }
+
 class DropTest : public LostConnectionFixture, public ::testing::WithParamInterface<DropCase> {};
 
 TEST_P(DropTest, SessionReportsTheLossAndLaterStatementsFailAtOnce) {
@@ -32,9 +34,13 @@ TEST_P(DropTest, SessionReportsTheLossAndLaterStatementsFailAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     sqlca.execute("insert into t values (2)");
     const auto waited = std::chrono::steady_clock::now() - start;
-
     EXPECT_NE(sqlca.sql_code, 0);
     EXPECT_FALSE(sqlca.sql_error_text.empty());
+    // In auto-commit mode there is nothing to commit, yet a dead connection commits nothing either.
+    sqlca.set_auto_commit(true);
+    sqlca.commit();
+    EXPECT_NE(sqlca.sql_code, 0);
+
     EXPECT_TRUE(sqlca.connection_lost);
     EXPECT_EQ(peer.request_count(), requests);
     // Not a timing measurement: nothing may wait for a server that is gone.
