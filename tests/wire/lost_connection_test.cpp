@@ -36,7 +36,7 @@ TEST_P(DropTest, SessionReportsTheLossAndLaterStatementsFailAtOnce) {
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_NE(sqlca.sql_code, 0);
     EXPECT_FALSE(sqlca.sql_error_text.empty());
-    // In auto-commit mode there is nothing to commit, yet a dead connection commits nothing either.
+    // FreeTDS itself calls a commit in auto-commit mode done, even on a dead connection.
     sqlca.set_auto_commit(true);
     sqlca.commit();
     EXPECT_NE(sqlca.sql_code, 0);
