@@ -3,20 +3,18 @@
 
 #include "wire_fixture.h"
 
+#include "statements.h"
 #include "temp_dir.h"
 #include "upgrade/step_catalogue.h"
-#include "upgrade/upgrade_driver.h"
-#include "upgrade/upgrade_steps.h"
+#include "window/click_actions.h"
 
 #include <optional>
 
 namespace {
 
-const std::string kMarkerQuery =
-    "batch: select isnull ( max ( sys_var_value ) , '00000000' ) from t_sys_system where sys_var_id ='UPGRADE_DATE' ";
-const std::string kMarkerInsert =
-    "batch: insert t_sys_system values ( 'UPGRADE_DATE' , 'UPGRADE_DATE' , '00000000' , '是' , '' , null , null , null ) ";
-const std::string kMarkerReset = "batch: update t_sys_system set sys_var_value ='00000000' where sys_var_id ='UPGRADE_DATE' ";
+const std::string kMarkerQuery = "batch: " + statements::kMarkerQuery;
+const std::string kMarkerInsert = "batch: " + statements::kMarkerInsert;
+const std::string kMarkerReset = "batch: " + statements::kMarkerReset;
 const std::string kRightsInsert = "insert t_sys_oper_grant select distinct oper_id";
 
 // FreeTDS turns a commit in auto-commit mode into nothing on the wire: there
@@ -63,7 +61,8 @@ protected:
         install_dir.write("32k/a.sql", to_ansi(kScriptA));
         install_dir.write("32k/B.sql", to_ansi(kScriptB));
         settings.values["PATH"] = install_dir.ansi();
-        w.controls.cbx_proc_checked = false;  // the installer has its own test
+        // The installer has its own test.
+        w.change_controls([](Controls& controls) { controls.cbx_proc_checked = false; });
         connect_and_clear();
     }
 };
