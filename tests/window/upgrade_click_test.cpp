@@ -1,12 +1,12 @@
 #include "window/click_actions.h"
 
+#include "catalogue_lines.h"
 #include "map_settings.h"
 #include "recording_view.h"
 #include "runtime/codepage.h"
 #include "scripted_session.h"
 #include "statements.h"
 #include "temp_dir.h"
-#include "upgrade/step_catalogue.h"
 #include "window/w_db_upgrade.h"
 
 #include <gtest/gtest.h>
@@ -68,19 +68,9 @@ Lines operator+(Lines head, const Lines& tail) {
 // What the catalogue sends from the first entry of `step` on; the rebuild
 // finds the one script of the fixture's 32k directory.
 Lines catalogue_from(const std::string& step) {
-    Lines lines;
-    bool entered = false;
-    for (const CatalogueEntry& entry : step_catalogue()) {
-        entered = entered || entry.step == step;
-        if (!entered) continue;
-        if (entry.kind == EntryKind::script_dir_rebuild) {
-            lines = lines + Lines{"exec: \\nprint 'a'", "msgbox [提示] 存储过程重建成功"};
-            continue;
-        }
-        lines.push_back("exec: " + shown(from_ansi(entry.text)));
-        if (entry.commit_after) lines.push_back("commit");
-    }
-    return lines;
+    return catalogue_lines(step, {.statement = [](const std::string& text) { return "exec: " + shown(text); },
+                                  .after_commit = {"commit"},
+                                  .rebuild = {"exec: \\nprint 'a'", "msgbox [提示] 存储过程重建成功"}});
 }
 
 const Lines kMarkerRead = {"pointer: busy", "select: " + kMarkerQuery};

@@ -3,9 +3,9 @@
 
 #include "wire_fixture.h"
 
+#include "catalogue_lines.h"
 #include "statements.h"
 #include "temp_dir.h"
-#include "upgrade/step_catalogue.h"
 #include "window/click_actions.h"
 
 #include <optional>
@@ -32,19 +32,9 @@ const Lines kScriptBatches{"batch: \ncreate procedure p_会员 as\nselect '会�
                            "batch: \ncreate procedure p_tab as\n\tselect 1"};
 
 Lines catalogue_from(const std::string& step) {
-    Lines lines;
-    bool entered = false;
-    for (const CatalogueEntry& entry : step_catalogue()) {
-        entered = entered || entry.step == step;
-        if (!entered) continue;
-        if (entry.kind == EntryKind::script_dir_rebuild) {
-            lines.insert(lines.end(), kScriptBatches.begin(), kScriptBatches.end());
-            continue;
-        }
-        lines.push_back("batch: " + from_ansi(entry.text));
-        if (entry.commit_after) lines.insert(lines.end(), kCommitInAutoCommit.begin(), kCommitInAutoCommit.end());
-    }
-    return lines;
+    return catalogue_lines(step, {.statement = [](const std::string& text) { return "batch: " + text; },
+                                  .after_commit = kCommitInAutoCommit,
+                                  .rebuild = kScriptBatches});
 }
 
 Lines join(std::initializer_list<Lines> parts) {
