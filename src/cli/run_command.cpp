@@ -99,7 +99,7 @@ int run_command(const Arguments& args) {
     ConsoleView view(ops, std::cout);
     w_db_upgrade w(sqlca, view, *settings);
     w.is_runpath = run_path(options);
-    w.change_controls([&options](Controls& controls) { controls.cbx_proc_checked = !options.no_procs; });
+    cbx_proc_toggled(w, /*checked=*/!options.no_procs);
 
     exit_status = ue_postopen(w) ? upgrade(w, options.dry_run) : kExitNoConnection;
     sqlca.disconnect();

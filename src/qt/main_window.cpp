@@ -77,7 +77,7 @@ void MainWindow::connect_controls() {
     }
     connect(static_cast<QAbstractButton*>(control("cb_2")), &QAbstractButton::clicked, this, &QWidget::close);
     connect(static_cast<QCheckBox*>(control("cbx_proc")), &QCheckBox::toggled, this, [this](bool checked) {
-        if (w_ != nullptr) w_->change_controls([checked](Controls& controls) { controls.cbx_proc_checked = checked; });
+        if (w_ != nullptr) cbx_proc_toggled(*w_, checked);
     });
 }
 

@@ -16,6 +16,10 @@ InstallOutcome cb_put_clicked(w_db_upgrade& w) { return install_package(w.sqlca,
 
 bool cb_get_clicked(w_db_upgrade& w) { return pack_developer_scripts(w.view, w.lb_1, w.is_runpath); }
 
+void cbx_proc_toggled(w_db_upgrade& w, bool checked) {
+    w.change_controls([checked](Controls& controls) { controls.cbx_proc_checked = checked; });
+}
+
 const WindowAction* ClickActions::action_for(std::string_view control) const {
     if (control == "cb_1") return &cb_1;
     if (control == "cb_put") return &cb_put;

@@ -23,6 +23,9 @@ InstallOutcome cb_put_clicked(w_db_upgrade& w);
 // listing the scripts in lb_1.
 bool cb_get_clicked(w_db_upgrade& w);
 
+// The operator ticked or cleared cbx_proc: whether cb_1 installs the procedures.
+void cbx_proc_toggled(w_db_upgrade& w, bool checked);
+
 using WindowAction = std::function<void(w_db_upgrade&)>;
 
 // What the buttons of the window do. A front end forwards each click to the
@@ -33,7 +36,8 @@ struct ClickActions {
     WindowAction cb_get;
 
     // The action of the button named `control` (from the control table); none
-    // for a control that runs no action of the logic (cb_2 closes the window).
+    // for a control that runs no action of the logic: cb_2 closes the window,
+    // and cbx_proc goes to cbx_proc_toggled.
     const WindowAction* action_for(std::string_view control) const;
 };
 
