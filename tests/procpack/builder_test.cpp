@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -116,6 +119,38 @@ private:
     void (*previous_handler_)(int) = SIG_DFL;
 };
 
+// A directory that takes no new entries for the guard's lifetime: without its
+// write permissions, and, as root passes over permissions, with the file
+// system's immutable flag, which binds root too.
+class ReadOnlyDirectory {
+public:
+    explicit ReadOnlyDirectory(const fs::path& directory) : directory_(directory) {
+        fs::permissions(directory_, kWrite, fs::perm_options::remove);
+        fd_ = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        immutable_ = fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0 &&
+                     ::ioctl(fd_, FS_IOC_SETFLAGS, &(flags |= FS_IMMUTABLE_FL)) == 0;
+    }
+    ~ReadOnlyDirectory() {
+        int flags = 0;
+        if (immutable_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0)
+            ::ioctl(fd_, FS_IOC_SETFLAGS, &(flags &= ~FS_IMMUTABLE_FL));
+        if (fd_ >= 0) ::close(fd_);
+        fs::permissions(directory_, fs::perms::owner_write, fs::perm_options::add);
+    }
+    ReadOnlyDirectory(const ReadOnlyDirectory&) = delete;
+    ReadOnlyDirectory& operator=(const ReadOnlyDirectory&) = delete;
+
+    // False where root runs the test on a file system without the flag.
+    bool refuses_writes() const { return immutable_ || ::geteuid() != 0; }
+
+private:
+    static constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::path directory_;
+    int fd_ = -1;
+    bool immutable_ = false;
+};
+
 class UnwritablePackageTest : public BuilderFixture, public ::testing::WithParamInterface<WriteFaultCase> {
 protected:
     // What stands at db.dat before the run, listed as names and bytes.
@@ -136,11 +171,9 @@ TEST_P(UnwritablePackageTest, OldPackageStaysNoTemporaryFileIsLeftAndTheMessageN
         const FileSizeLimit limit(1024);
         packed = pack();
     } else if (GetParam().fault == WriteFault::read_only_directory) {
-        fs::permissions(run_dir.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                        fs::perm_options::remove);
-        if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only directory; write_cut_short stands in";
+        const ReadOnlyDirectory read_only(run_dir.path());
+        if (!read_only.refuses_writes()) GTEST_SKIP() << "root on a file system without the immutable flag";
         packed = pack();
-        fs::permissions(run_dir.path(), fs::perms::owner_write, fs::perm_options::add);
     } else {
         packed = pack();
     }
