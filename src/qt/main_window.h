@@ -18,8 +18,8 @@ public:
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
-    // Shows `w` and sends the clicks to it from now on. `w` must have been
-    // made with this window as its view, and must outlive it.
+    // Shows `w` and sends the clicks to it from now on. `w` must have this
+    // window as its view; neither may be used once the other is gone.
     void attach(w_db_upgrade& w);
     w_db_upgrade& logic() { return *w_; }
 
