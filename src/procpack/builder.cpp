@@ -1,11 +1,11 @@
 #include "procpack/builder.h"
 
-#include "runtime/files.h"
 #include "procpack/package_format.h"
 #include "procpack/procpack_texts.h"
 #include "runtime/app_texts.h"
+#include "runtime/files.h"
 #include "runtime/list_box.h"
-#include "window/w_db_upgrade.h"
+#include "runtime/operator_services.h"
 
 #include <filesystem>
 #include <system_error>
@@ -32,7 +32,7 @@ bool build_package(OperatorServices& ops, ListBox& listing, const std::string& l
                    const std::string& ls_out_file) {
     listing.fill_from_directory(ls_sql_dir, "*.sql");
     if (!is_directory(ls_sql_dir)) {
-        ops.message_box(gs_appname(), text_script_dir_missing() + ls_sql_dir);
+        ops.message_box(gs_appname(), procpack_texts().script_dir_missing + ls_sql_dir);
         return false;
     }
     std::string ls_target;
@@ -40,20 +40,20 @@ bool build_package(OperatorServices& ops, ListBox& listing, const std::string& l
         const std::string ls_file = listing.item(i);
         std::string ls_source;
         if (!read_whole_file(ls_sql_dir + ls_file, ls_source)) {
-            ops.message_box(gs_appname(), text_script_unreadable() + ls_file);
+            ops.message_box(gs_appname(), procpack_texts().script_unreadable + ls_file);
             return false;
         }
         append_entry(ls_target, ls_file, ls_source);
     }
     ls_target += kPackageEnd;
     if (!replace_file(ls_out_file, ls_target)) {
-        ops.message_box(gs_appname(), text_package_unwritable() + ls_out_file);
+        ops.message_box(gs_appname(), procpack_texts().package_unwritable + ls_out_file);
         return false;
     }
     return true;
 }
 
-bool cb_get_clicked(w_db_upgrade& w) {
-    const BusyPointer busy(w.ops);
-    return build_package(w.ops, w.lb_1, builder_source_directory(w.is_runpath), w.is_runpath + "db.dat");
+bool pack_developer_scripts(OperatorServices& ops, ListBox& listing, const std::string& is_runpath) {
+    const BusyPointer busy(ops);
+    return build_package(ops, listing, builder_source_directory(is_runpath), is_runpath + "db.dat");
 }

@@ -4,7 +4,6 @@
 
 class ListBox;
 class OperatorServices;
-class w_db_upgrade;
 
 // The developers' script directory that the builder packs, ending in a
 // separator: on Windows the fixed "e:\G\vantrel\sql\pr_tr\", elsewhere pr_tr
@@ -20,6 +19,7 @@ std::string builder_source_directory(const std::string& is_runpath);
 bool build_package(OperatorServices& ops, ListBox& listing, const std::string& ls_sql_dir,
                    const std::string& ls_out_file);
 
-// The click action of cb_get: packs the developers' script directory into
-// `is_runpath` + "db.dat", listing the scripts in lb_1.
-bool cb_get_clicked(w_db_upgrade& w);
+// What the developers' button does: under the busy pointer, packs the
+// developers' script directory into `is_runpath` + "db.dat", listing the
+// scripts in `listing`.
+bool pack_developer_scripts(OperatorServices& ops, ListBox& listing, const std::string& is_runpath);

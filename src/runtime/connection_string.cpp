@@ -4,19 +4,11 @@
 #include "runtime/odbc_session.h"
 #include "runtime/settings.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string_view>
 
 namespace {
 
 enum class Dialect { freetds, sqlite, standard };
-
-bool contains_ignoring_case(std::string_view text, std::string_view part) {
-    return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           }) != text.end();
-}
 
 Dialect dialect_of(const std::string& driver_name) {
     if (contains_ignoring_case(driver_name, "freetds")) return Dialect::freetds;

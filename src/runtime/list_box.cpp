@@ -62,7 +62,7 @@ std::string ListBox::item(int n) const {
 void ListBox::insert(int n, const std::string& text) {
     const int position = std::clamp(n, 1, count() + 1);
     items_.insert(items_.begin() + (position - 1), text);
-    if (on_insert) on_insert(position, text);
+    if (observer_ != nullptr) observer_->line_inserted(*this, position, text);
 }
 
 void ListBox::fill_from_directory(const std::string& ansi_directory, const std::string& pattern) {
@@ -75,5 +75,5 @@ void ListBox::fill_from_directory(const std::string& ansi_directory, const std::
         if (matches_pattern(name, pattern)) items_.push_back(std::move(name));
     }
     std::stable_sort(items_.begin(), items_.end(), name_less_ignoring_case);
-    if (on_reset) on_reset();
+    if (observer_ != nullptr) observer_->list_reset(*this);
 }

@@ -1,19 +1,33 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <string>
 #include <vector>
+
+class ListBox;
+
+// Told of every change to a list box, so that a screen can follow it.
+class ListObserver {
+public:
+    virtual ~ListObserver() = default;
+    // After `text` was inserted at `position` (1-based).
+    virtual void line_inserted(const ListBox& list, int position, const std::string& text) = 0;
+    // After the items were replaced by a directory listing.
+    virtual void list_reset(const ListBox& list) = 0;
+};
 
 // The model behind a list box of the window: the window shows it, the command
 // prints it, the tests read it. Items are ANSI (GBK) text; positions are 1-based.
 class ListBox {
 public:
-    // Called after every insertion with the position and the text inserted;
-    // the window repaints, the command prints the line.
-    std::function<void(int position, const std::string& text)> on_insert;
-    // Called after the items were replaced by a directory listing.
-    std::function<void()> on_reset;
+    // `name` is the control's name in the window ("lb_2"); a list that no
+    // window shows may have none.
+    explicit ListBox(std::string name = {}) : name_(std::move(name)) {}
+
+    const std::string& name() const { return name_; }
+    // One observer at a time; nullptr for none. It must outlive the list or be
+    // taken off first.
+    void set_observer(ListObserver* observer) { observer_ = observer; }
 
     int count() const { return int(items_.size()); }
     // Item n (1-based); empty text when n is out of range.
@@ -31,6 +45,8 @@ public:
     void fill_from_directory(const std::string& ansi_directory, const std::string& pattern);
 
 private:
+    std::string name_;
+    ListObserver* observer_ = nullptr;
     std::deque<std::string> items_;
 };
 

@@ -12,6 +12,12 @@ namespace {
 
 using Items = std::vector<std::string>;
 
+struct ResetCounter : ListObserver {
+    int resets = 0;
+    void line_inserted(const ListBox&, int, const std::string&) override {}
+    void list_reset(const ListBox&) override { ++resets; }
+};
+
 TEST(ListBoxListing, OrdinaryMatchingFilesSortedIgnoringCase) {
     TempDir dir;
     for (const char* name : {"b.sql", "A.sql", "C.SQL", "会员.sql", "notes.txt", "sql", "a.sql.bak"}) dir.write(name, "x");
@@ -28,13 +34,13 @@ TEST(ListBoxListing, MissingDirectoryGivesAnEmptyListInsteadOfTheOldItems) {
     TempDir dir;
     ListBox list;
     list.insert(1, "old.sql");
-    int resets = 0;
-    list.on_reset = [&] { ++resets; };
+    ResetCounter observer;
+    list.set_observer(&observer);
 
     list.fill_from_directory(dir.ansi() + "missing", "*.sql");
 
     EXPECT_EQ(list.count(), 0);
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(observer.resets, 1);
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ TEST(LoginFromSettings, ChineseDatabaseReachesTheLoginRecordAndTheUseStatement) 
     const IniSettings settings(
         dir.write("settings.ini", "SERVERNAME=" + peer.server_name() + "\nDATABASE=门店数据库\n").string());
     Transcript transcript;
-    RecordingOperator ops{transcript};
+    RecordingView view{transcript};
     OdbcSession sqlca{"FreeTDS"};
-    w_db_upgrade w{sqlca, ops, settings};
+    w_db_upgrade w{sqlca, view, settings};
 
     ASSERT_TRUE(wf_connect_db(w)) << from_ansi(sqlca.sql_error_text);
 

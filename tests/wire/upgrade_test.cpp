@@ -3,20 +3,18 @@
 
 #include "wire_fixture.h"
 
+#include "catalogue_lines.h"
+#include "statements.h"
 #include "temp_dir.h"
-#include "upgrade/step_catalogue.h"
-#include "upgrade/upgrade_driver.h"
-#include "upgrade/upgrade_steps.h"
+#include "window/click_actions.h"
 
 #include <optional>
 
 namespace {
 
-const std::string kMarkerQuery =
-    "batch: select isnull ( max ( sys_var_value ) , '00000000' ) from t_sys_system where sys_var_id ='UPGRADE_DATE' ";
-const std::string kMarkerInsert =
-    "batch: insert t_sys_system values ( 'UPGRADE_DATE' , 'UPGRADE_DATE' , '00000000' , '是' , '' , null , null , null ) ";
-const std::string kMarkerReset = "batch: update t_sys_system set sys_var_value ='00000000' where sys_var_id ='UPGRADE_DATE' ";
+const std::string kMarkerQuery = "batch: " + statements::kMarkerQuery;
+const std::string kMarkerInsert = "batch: " + statements::kMarkerInsert;
+const std::string kMarkerReset = "batch: " + statements::kMarkerReset;
 const std::string kRightsInsert = "insert t_sys_oper_grant select distinct oper_id";
 
 // FreeTDS turns a commit in auto-commit mode into nothing on the wire: there
@@ -34,19 +32,9 @@ const Lines kScriptBatches{"batch: \ncreate procedure p_会员 as\nselect '会�
                            "batch: \ncreate procedure p_tab as\n\tselect 1"};
 
 Lines catalogue_from(const std::string& step) {
-    Lines lines;
-    bool entered = false;
-    for (const CatalogueEntry& entry : step_catalogue()) {
-        entered = entered || entry.step == step;
-        if (!entered) continue;
-        if (entry.kind == EntryKind::script_dir_rebuild) {
-            lines.insert(lines.end(), kScriptBatches.begin(), kScriptBatches.end());
-            continue;
-        }
-        lines.push_back("batch: " + from_ansi(entry.text));
-        if (entry.commit_after) lines.insert(lines.end(), kCommitInAutoCommit.begin(), kCommitInAutoCommit.end());
-    }
-    return lines;
+    return catalogue_lines(step, {.statement = [](const std::string& text) { return "batch: " + text; },
+                                  .after_commit = kCommitInAutoCommit,
+                                  .rebuild = kScriptBatches});
 }
 
 Lines join(std::initializer_list<Lines> parts) {
@@ -63,7 +51,8 @@ protected:
         install_dir.write("32k/a.sql", to_ansi(kScriptA));
         install_dir.write("32k/B.sql", to_ansi(kScriptB));
         settings.values["PATH"] = install_dir.ansi();
-        w.controls.cbx_proc_checked = false;  // the installer has its own test
+        // The installer has its own test.
+        w.change_controls([](Controls& controls) { controls.cbx_proc_checked = false; });
         connect_and_clear();
     }
 };

@@ -1,0 +1,42 @@
+#include "dbupgrade_process.h"
+
+#include "temp_dir.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+std::string shell_quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+ProcessResult run_dbupgrade(const std::vector<std::string>& args, const std::filesystem::path& directory) {
+    // The output goes to files of a directory of its own, so that it neither
+    // mixes standard output with error nor shows in the test's directory.
+    const TempDir capture;
+    std::string command = shell_quoted(DBUPGRADE_PATH);
+    for (const std::string& arg : args) command += " " + shell_quoted(arg);
+    command += " </dev/null >" + shell_quoted((capture.path() / "out").string()) + " 2>" +
+               shell_quoted((capture.path() / "err").string());
+    if (!directory.empty()) command = "cd " + shell_quoted(directory.string()) + " && " + command;
+    const int raw = std::system(command.c_str());
+    ProcessResult result;
+    result.exit_status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = read_bytes(capture.path() / "out");
+    result.err = read_bytes(capture.path() / "err");
+    return result;
+}
+
+std::vector<std::string> lines_of(const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream stream(output);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
