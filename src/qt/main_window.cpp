@@ -15,18 +15,6 @@
 
 namespace {
 
-// Stays set for the lifetime of the guard, also when the action throws.
-class FlagGuard {
-public:
-    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagGuard() { flag_ = false; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-
-private:
-    bool& flag_;
-};
-
 void show_all(const ListBox& model, QListWidget& view) {
     view.clear();
     for (const std::string& item : model.items()) view.addItem(to_qstring(item));
@@ -110,13 +98,11 @@ QWidget* MainWindow::control(const char* name) const {
 }
 
 void MainWindow::run_action(const WindowAction& action) {
-    if (!action || running_action_ || w_ == nullptr) return;
-    const FlagGuard running(running_action_);
-    action(*w_);
+    if (w_ != nullptr) runner_.run(*w_, action);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (running_action_)
+    if (runner_.running())
         event->ignore();
     else
         event->accept();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "window/action_runner.h"
 #include "window/click_actions.h"
 #include "window/view.h"
 
@@ -23,9 +24,8 @@ public:
     void attach(w_db_upgrade& w);
     w_db_upgrade& logic() { return *w_; }
 
-    // Runs one action of the logic on this thread. The window refuses to close
-    // meanwhile: the action is still working on the session and the lists, and
-    // its later messages would appear without a window.
+    // Runs one action of the logic on this thread (window/action_runner.h);
+    // the window refuses to close meanwhile.
     void run_action(const WindowAction& action);
 
     void line_inserted(const ListBox& list, int position, const std::string& text) override;
@@ -43,5 +43,5 @@ private:
 
     ClickActions actions_;
     w_db_upgrade* w_ = nullptr;
-    bool running_action_ = false;
+    ActionRunner runner_;
 };
