@@ -119,6 +119,22 @@ TEST(CheckCommand, NamesEachRefusedEntryOfTheKindAndExitsOne) {
     EXPECT_EQ(dbupgrade(dir, {"check", "db.dat", "--dbms", "ODBC"}).status, 1);
 }
 
+TEST(CheckCommand, KeywordsInsideNamesAndCommentsDoNotPass) {
+    TempDir dir;
+    const std::string drop = "drop procedure p\r\ngo\r\n";
+    dir.write("db.dat", write_package({{"pr_MS_a.sql", kScript},
+                                       {"pr_MS_commented_out.sql", "-- " + drop + "-- create procedure p as begin end"},
+                                       {"pr_MS_no_body.sql", drop + "create procedure p @begin_date datetime as select 1"},
+                                       {"pr_MS_no_as.sql", drop + "create procedure pr_last @x int\r\nbegin end"}}));
+    const Outcome result = dbupgrade(dir, {"check", "db.dat"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out,
+              "pr_MS_commented_out.sql: no \"create \" within the first 200 bytes\n"
+              "pr_MS_no_body.sql: no \"begin\" after \"create \"\n"
+              "pr_MS_no_as.sql: no \"as\" in front of \"begin\"\n"
+              "4 of 4 entries are meant for MSS; 3 failed\n");
+}
+
 TEST(CheckCommand, DamagedPackageExitsOne) {
     TempDir dir;
     dir.write("db.dat", write_package({{"pr_MS_a.sql", kScript}}) + "\r\n");
