@@ -5,8 +5,8 @@
 // once, in code, in front of a whole word "as", "for", "after" or "instead";
 // preparing it again puts a second clause at the same place, since the clause
 // changes nothing of how the text reads; the drop statement is what stood in
-// front of CR LF + "go". The scanner itself must walk every input to its end
-// in steps of one or two bytes.
+// front of CR LF + "go". The scanner itself must walk every input to its end,
+// one character at a time through code.
 #include "procpack/create_text.h"
 #include "procpack/sql_scanner.h"
 
@@ -36,14 +36,17 @@ std::string trimmed(const std::string& text) {
     return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// Every piece starts after the one before it and within the text; a piece
+// of code is one character.
 void require_scanner_walks(std::string_view text) {
     std::size_t last = 0;
-    SqlScanner scan(text);
-    for (; !scan.done(); scan.next()) {
-        require(scan.at() == 0 || (scan.at() > last && scan.at() - last <= 2));
+    bool last_in_code = false;
+    for (SqlScanner scan(text); !scan.done(); scan.next()) {
+        require(scan.at() < text.size() && (scan.at() == 0 || scan.at() > last));
+        require(!last_in_code || scan.at() - last <= 2);
         last = scan.at();
+        last_in_code = scan.part() == SqlPart::code;
     }
-    require(text.empty() || text.size() - last <= 2);
 }
 
 std::string with_clause_at(const std::string& plain, std::size_t at) {

@@ -27,11 +27,17 @@ std::size_t clause_position(std::string_view header) {
 }  // namespace
 
 CreateTextOutcome prepare_create_text(std::string& as_create, std::string& as_drop) {
-    const std::string ls_source(trim_spaces(as_create));
-    const std::size_t create_at = find_code_word(std::string_view(ls_source).substr(0, kCreateWindow), {"create "});
+    const std::string_view ls_source = trim_spaces(as_create);
+    const std::size_t create_at = find_code_word(ls_source.substr(0, kCreateWindow), {"create "});
     if (create_at == npos) return CreateTextOutcome::no_create;
 
-    as_create = ls_source.substr(create_at);
+    // Of the text in front of "create " only the drop statement is needed
+    // again; the statement itself is cut out in place, since entries can be
+    // large and the buffer has room for the clause once the drop is gone.
+    const std::string ls_head(ls_source.substr(0, create_at));
+    const std::size_t statement_at = std::size_t(ls_source.data() - as_create.data()) + create_at;
+    as_create.resize(statement_at + ls_source.size() - create_at);
+    as_create.erase(0, statement_at);
     const std::size_t begin_at = find_code_word(as_create, {"begin"});
     if (begin_at == npos) return CreateTextOutcome::no_begin;
     const std::size_t clause_at = clause_position(std::string_view(as_create).substr(0, begin_at));
@@ -40,9 +46,9 @@ CreateTextOutcome prepare_create_text(std::string& as_create, std::string& as_dr
 
     // The drop statement ends where a line "go" starts; a "go" on the very
     // first line would leave no statement in front of it.
-    const std::size_t go_at = lower_ascii(std::string_view(ls_source).substr(0, create_at)).find("\r\ngo");
+    const std::size_t go_at = lower_ascii(ls_head).find("\r\ngo");
     if (go_at == npos || go_at == 0) return CreateTextOutcome::no_go_line;
-    as_drop = ls_source.substr(0, go_at);
+    as_drop = ls_head.substr(0, go_at);
     return CreateTextOutcome::prepared;
 }
 

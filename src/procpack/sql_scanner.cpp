@@ -2,12 +2,23 @@
 
 #include "runtime/ascii_text.h"
 
+#include <array>
+
 namespace {
 
-bool is_lead_byte(char byte) {
+constexpr bool is_lead_byte(char byte) {
     const auto value = static_cast<unsigned char>(byte);
     return value >= 0x81 && value <= 0xFE;
 }
+
+// Looked up for every character of code, so a table rather than a chain of tests.
+constexpr std::array<bool, 256> kWordStarts = [] {
+    std::array<bool, 256> words{};
+    for (int c = 0; c < 256; ++c)
+        words[std::size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                c == '_' || c == '@' || c == '#' || c == '$' || is_lead_byte(char(c));
+    return words;
+}();
 
 // `word` stands at `at`, letter case ignored, and ends at a boundary. `at`
 // starts a character in code, so every byte compared is a character of its own.
@@ -19,82 +30,83 @@ bool word_at(std::string_view text, std::size_t at, std::string_view word) {
     return !starts_word_character(word.back()) || after == text.size() || !starts_word_character(text[after]);
 }
 
+// The characters that can open a comment, string or quoted name.
+bool may_open(char byte) { return byte == '-' || byte == '/' || byte == '\'' || byte == '[' || byte == '"'; }
+
 }  // namespace
 
-SqlScanner::SqlScanner(std::string_view text) : text_(text) { classify(); }
-
-void SqlScanner::next() {
-    at_ += size_;
-    classify();
-}
-
-std::size_t SqlScanner::character_size() const {
-    return is_lead_byte(text_[at_]) && at_ + 1 < text_.size() ? 2 : 1;
+std::size_t SqlScanner::after_character(std::size_t at) const {
+    return is_lead_byte(text_[at]) && at + 1 < text_.size() ? at + 2 : at + 1;
 }
 
 void SqlScanner::classify() {
     if (done()) return;
-    size_ = character_size();
-    switch (state_) {
-        case State::code: classify_code(); break;
-        case State::line_comment:
-            // The line end itself is code again: it separates words.
-            part_ = SqlPart::comment;
-            if (text_[at_] == '\r' || text_[at_] == '\n') {
-                part_ = SqlPart::code;
-                state_ = State::code;
-            }
-            break;
-        case State::block_comment: classify_block_comment(); break;
-        case State::string: close_on('\'', SqlPart::string); break;
-        case State::bracketed: close_on(']', SqlPart::quoted_name); break;
-        case State::double_quoted: close_on('"', SqlPart::quoted_name); break;
-    }
-}
-
-void SqlScanner::classify_code() {
-    part_ = SqlPart::code;
-    if (mark("--") || mark("/*")) {
-        part_ = SqlPart::comment;
-        size_ = 2;
-        state_ = text_[at_] == '-' ? State::line_comment : State::block_comment;
-        depth_ = 1;
+    if (!may_open(text_[at_])) {
+        part_ = SqlPart::code;
+        end_ = after_character(at_);
         return;
     }
-    switch (text_[at_]) {
-        case '\'': part_ = SqlPart::string; state_ = State::string; break;
-        case '[': part_ = SqlPart::quoted_name; state_ = State::bracketed; break;
-        case '"': part_ = SqlPart::quoted_name; state_ = State::double_quoted; break;
-        default: break;
+    const std::string_view rest = text_.substr(at_);
+    if (rest.starts_with("--")) {
+        part_ = SqlPart::comment;
+        end_ = end_of_line_comment();
+    } else if (rest.starts_with("/*")) {
+        part_ = SqlPart::comment;
+        end_ = end_of_block_comment();
+    } else if (rest[0] == '\'') {
+        part_ = SqlPart::string;
+        end_ = end_of_quoted('\'');
+    } else if (rest[0] == '[' || rest[0] == '"') {
+        part_ = SqlPart::quoted_name;
+        end_ = end_of_quoted(rest[0] == '[' ? ']' : '"');
+    } else {
+        part_ = SqlPart::code;
+        end_ = after_character(at_);
     }
 }
 
-void SqlScanner::classify_block_comment() {
-    part_ = SqlPart::comment;
-    if (mark("/*")) {
-        size_ = 2;
-        ++depth_;
-    } else if (mark("*/")) {
-        size_ = 2;
-        if (--depth_ == 0) state_ = State::code;
+// The line end itself is code again: it separates words.
+std::size_t SqlScanner::end_of_line_comment() const {
+    std::size_t at = at_ + 2;
+    while (at < text_.size() && text_[at] != '\r' && text_[at] != '\n') at = after_character(at);
+    return at;
+}
+
+std::size_t SqlScanner::end_of_block_comment() const {
+    int depth = 1;
+    std::size_t at = at_ + 2;
+    while (at < text_.size()) {
+        const char c = text_[at];
+        const char after = at + 1 < text_.size() ? text_[at + 1] : '\0';
+        if (c == '/' && after == '*') {
+            ++depth;
+            at += 2;
+        } else if (c == '*' && after == '/') {
+            at += 2;
+            if (--depth == 0) break;
+        } else {
+            at = after_character(at);
+        }
     }
+    return at;
 }
 
-// Inside a string or name: a doubled closing character stands for itself.
-void SqlScanner::close_on(char closing, SqlPart part) {
-    part_ = part;
-    if (text_[at_] != closing) return;
-    if (at_ + 1 < text_.size() && text_[at_ + 1] == closing)
-        size_ = 2;
-    else
-        state_ = State::code;
+// A doubled closing character stands for itself.
+std::size_t SqlScanner::end_of_quoted(char closing) const {
+    std::size_t at = at_ + 1;
+    while (at < text_.size()) {
+        if (text_[at] != closing) {
+            at = after_character(at);
+        } else if (at + 1 < text_.size() && text_[at + 1] == closing) {
+            at += 2;
+        } else {
+            return at + 1;
+        }
+    }
+    return at;
 }
 
-bool starts_word_character(char byte) {
-    const char c = lower_ascii(byte);
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '@' || c == '#' || c == '$' ||
-           is_lead_byte(byte);
-}
+bool starts_word_character(char byte) { return kWordStarts[static_cast<unsigned char>(byte)]; }
 
 std::size_t find_code_word(std::string_view text, std::initializer_list<std::string_view> words) {
     bool after_word_character = false;
@@ -103,8 +115,8 @@ std::size_t find_code_word(std::string_view text, std::initializer_list<std::str
         if (in_code && !after_word_character)
             for (const std::string_view word : words)
                 if (word_at(text, scan.at(), word)) return scan.at();
-        // A piece outside code that ends just before code is a closing quote,
-        // bracket or comment mark, never a word character.
+        // What follows a comment, string or name is a line end or comes after
+        // its closing mark: never after a word character.
         after_word_character = in_code && starts_word_character(text[scan.at()]);
     }
     return std::string_view::npos;

@@ -13,36 +13,34 @@ enum class SqlPart {
 };
 
 // Walks ANSI (GBK) T-SQL text piece by piece from its first byte. A piece is
-// one character (a byte 0x81-0xFE and the byte after it are one character)
-// or one of the two-character marks "--", "/*", "*/", "''", "]]", '""'.
+// one character of code (a byte 0x81-0xFE and the byte after it are one
+// character), or a whole comment, string or quoted name with its marks.
 // Quotes, brackets and comment marks count only as single-byte characters,
-// so the second byte of a double-byte character never closes a name.
-// An unclosed comment, string or name runs to the end of the text.
+// so the second byte of a double-byte character never closes a name. An
+// unclosed comment, string or name runs to the end of the text.
 class SqlScanner {
 public:
-    explicit SqlScanner(std::string_view text);
+    explicit SqlScanner(std::string_view text) : text_(text) { classify(); }
 
     bool done() const { return at_ >= text_.size(); }
     std::size_t at() const { return at_; }  // first byte of the current piece
-    SqlPart part() const { return part_; }  // what the current piece belongs to
-    void next();
+    SqlPart part() const { return part_; }
+    void next() {
+        at_ = end_;
+        classify();
+    }
 
 private:
-    enum class State { code, line_comment, block_comment, string, bracketed, double_quoted };
-
     void classify();
-    void classify_code();
-    void classify_block_comment();
-    void close_on(char closing, SqlPart part);
-    bool mark(std::string_view two) const { return text_.substr(at_, 2) == two; }
-    std::size_t character_size() const;
+    std::size_t after_character(std::size_t at) const;
+    std::size_t end_of_line_comment() const;
+    std::size_t end_of_block_comment() const;
+    std::size_t end_of_quoted(char closing) const;
 
     std::string_view text_;
     std::size_t at_ = 0;
-    std::size_t size_ = 0;
+    std::size_t end_ = 0;  // just past the current piece
     SqlPart part_ = SqlPart::code;
-    State state_ = State::code;
-    int depth_ = 0;  // open "/*" of the current comment
 };
 
 // True for a byte that starts a character of a name: an ASCII letter or
