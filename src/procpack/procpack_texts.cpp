@@ -32,12 +32,43 @@ const std::string& text_script_dir_missing() {
     return text;
 }
 
-const std::string& text_script_unreadable() {
-    static const std::string text = to_ansi("无法读取脚本文件：");
+const std::string& text_script_dir_unreadable() {
+    static const std::string text = to_ansi("无法读取脚本目录：");
+    return text;
+}
+
+const std::string& text_script_dir_empty() {
+    static const std::string text = to_ansi("脚本目录中没有脚本文件：");
     return text;
 }
 
 const std::string& text_package_unwritable() {
     static const std::string text = to_ansi("无法写入文件：");
     return text;
+}
+
+const std::string& text_reason_separator() {
+    static const std::string text = to_ansi("脚本或文件名含有包文件的分隔符");
+    return text;
+}
+
+const std::string& text_reason_name_not_gbk() {
+    static const std::string text = to_ansi("文件名无法用 GBK 表示");
+    return text;
+}
+
+const std::string& text_reason_unreadable() {
+    static const std::string text = to_ansi("文件无法读取");
+    return text;
+}
+
+const std::string& text_reason_nul_byte() {
+    static const std::string text = to_ansi("脚本或文件名含有 NUL 字节");
+    return text;
+}
+
+std::string text_cannot_pack(const std::string& ls_file, const std::string& reason) {
+    static const std::string prefix = to_ansi("无法打包：");
+    static const std::string colon = to_ansi("：");
+    return prefix + ls_file + colon + reason;
 }

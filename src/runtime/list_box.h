@@ -5,6 +5,15 @@
 #include <string>
 #include <vector>
 
+// What a directory listing met besides the names it took, for callers that
+// must not act on an incomplete list.
+struct ListingReport {
+    bool listed = false;  // the directory was opened and read to its end
+    // Matching files left out because their names have no GBK form, as GBK
+    // text with '?' for each character that GBK lacks.
+    std::vector<std::string> names_without_gbk;
+};
+
 // The model behind a list box of the window: the window shows it, the command
 // prints it, the tests read it. Items are ANSI (GBK) text; positions are 1-based.
 class ListBox {
@@ -27,8 +36,9 @@ public:
     // Replaces the items with the names of the ordinary files in `ansi_directory`
     // whose names match `pattern` ("*.sql"; '*' and '?' wildcards, letter case
     // ignored), sorted by name ignoring letter case. A missing directory gives
-    // an empty list. Names that the file system holds in UTF-8 become GBK.
-    void fill_from_directory(const std::string& ansi_directory, const std::string& pattern);
+    // an empty list. Names that the file system holds in UTF-8 become GBK;
+    // a name with no GBK form is left out, and the report says so.
+    ListingReport fill_from_directory(const std::string& ansi_directory, const std::string& pattern);
 
 private:
     std::deque<std::string> items_;

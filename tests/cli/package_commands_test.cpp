@@ -62,6 +62,21 @@ TEST(PackCommand, MissingDirectoryIsAMessageAndExitOne) {
     EXPECT_FALSE(fs::exists(dir.path() / "db.dat"));
 }
 
+TEST(PackCommand, RefusalKeepsTheOldPackageAndExitsOne) {
+    TempDir dir;
+    dir.write("db.dat", "old package");
+    dir.write("src/a.sql", "-- ####\r\n" + kScript);
+    dir.write("empty/readme.txt", "not a script");
+
+    const Outcome clash = dbupgrade(dir, {"pack", "src"});
+    EXPECT_EQ(clash.status, 1);
+    EXPECT_EQ(clash.out, "[Corvane商业管理软件] 无法打包：a.sql：脚本或文件名含有包文件的分隔符\n");
+    const Outcome empty = dbupgrade(dir, {"pack", "empty"});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.out, "[Corvane商业管理软件] 脚本目录中没有脚本文件：empty/\n");
+    EXPECT_EQ(read_bytes(dir.path() / "db.dat"), "old package");
+}
+
 TEST(ListCommand, PrintsEachNameWithItsScriptLength) {
     TempDir dir;
     dir.write("db.dat", write_package({{"pr_MS_a.sql", kScript}, {to_ansi("过程.sql"), to_ansi("商品")}}));
