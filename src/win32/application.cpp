@@ -5,22 +5,6 @@
 #include "window/click_actions.h"
 #include "window/window_open.h"
 
-namespace {
-
-// Until the window is destroyed. Dialog keys (Tab, the access keys of
-// "数据库升级(&U)" and "退出(&E)") work as in a dialog.
-int run_message_loop(HWND window) {
-    MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (IsWindow(window) && IsDialogMessageW(window, &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return int(message.wParam);
-}
-
-}  // namespace
-
 db_upgrade_pos::db_upgrade_pos(HINSTANCE instance)
     : settings_(open_settings()),
       sqlca_(odbc_driver_name(*settings_)),
@@ -31,7 +15,7 @@ db_upgrade_pos::db_upgrade_pos(HINSTANCE instance)
 
 int db_upgrade_pos::run() {
     open_main_window(window_, development_run());
-    const int status = run_message_loop(window_.handle());
+    const int status = run_message_loop(window_);
     // Also when the session never connected; the outcome is of no interest
     // on the way out.
     sqlca_.disconnect();

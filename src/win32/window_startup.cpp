@@ -28,3 +28,14 @@ void open_main_window(MainWindow& window, bool is_development_run) {
     UpdateWindow(window.handle());
     window.post_ue_postopen();
 }
+
+int run_message_loop(MainWindow& window) {
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        HWND dialog = window.handle();
+        if (dialog != nullptr && IsDialogMessageW(dialog, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return int(message.wParam);
+}

@@ -7,3 +7,8 @@ class MainWindow;
 // it runs once the window is on screen (the connection may take as long as
 // its login timeout, and the operator should see the window meanwhile).
 void open_main_window(MainWindow& window, bool is_development_run);
+
+// Reads and dispatches the messages of this thread until the window is
+// closed (WM_QUIT); returns the quit message's exit status. Dialog keys work
+// as in a dialog: Tab, and the access keys of "数据库升级(&U)" and "退出(&E)".
+int run_message_loop(MainWindow& window);

@@ -1,0 +1,328 @@
+// The Win32 window in the test's own process, over the doubles, as the
+// application builds it over the real session: the controls of the table,
+// the run's controls, clicks, the lists, closing. Runs under Wine; no
+// display is needed.
+
+#include "map_settings.h"
+#include "recording_operator.h"
+#include "runtime/codepage.h"
+#include "scripted_session.h"
+#include "temp_dir.h"
+#include "win32/control_factory.h"
+#include "win32/main_window.h"
+#include "win32/window_startup.h"
+#include "window/control_table.h"
+#include "window/w_db_upgrade.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring text_of(HWND window) {
+    std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
+    return text;
+}
+
+std::wstring line_of(HWND list, int index) {
+    std::wstring line(size_t(SendMessageW(list, LB_GETTEXTLEN, WPARAM(index), 0)) + 1, L'\0');
+    line.resize(size_t(SendMessageW(list, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(line.data()))));
+    return line;
+}
+
+std::string utf8_of(const std::wstring& wide) {
+    std::string out(wide.size() * 3, '\0');
+    out.resize(size_t(WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), out.data(), int(out.size()), nullptr, nullptr)));
+    return out;
+}
+
+bool has_style(HWND window, LONG style) { return (GetWindowLongW(window, GWL_STYLE) & style) == style; }
+
+// Dispatches this thread's messages until `done`; false when five seconds pass first.
+bool pump_until(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+LRESULT CALLBACK count_paints(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR paints) {
+    if (message == WM_PAINT) ++*reinterpret_cast<int*>(paints);
+    return DefSubclassProc(window, message, wparam, lparam);
+}
+
+struct Win32Window : ::testing::Test {
+    Transcript transcript;
+    ScriptedSession sqlca{transcript};
+    RecordingOperator ops{transcript};
+    MapSettings settings;
+    std::vector<std::string> clicks;  // names of the click actions that ran
+    MainWindow window{GetModuleHandleW(nullptr), ops, recording_actions()};
+    w_db_upgrade w{sqlca, window, settings};
+
+    Win32Window() { window.attach(w); }
+    // A closed window leaves its quit message for the next test otherwise.
+    ~Win32Window() override {
+        MSG quit;
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    }
+
+    ClickActions recording_actions() {
+        const auto record = [this](std::string name) {
+            return [this, name](w_db_upgrade& called) {
+                clicks.push_back(&called == &w ? name : name + " on another window");
+            };
+        };
+        return {record("cb_1"), record("cb_put"), record("cb_get")};
+    }
+
+    HWND control(const char* name) const { return GetDlgItem(window.handle(), control_id(name)); }
+
+    // The start as the application runs it, up to the posted connection.
+    void open(bool is_development_run) {
+        open_main_window(window, is_development_run);
+        ASSERT_TRUE(pump_until([this] { return !transcript.lines().empty(); }));
+    }
+
+    std::set<std::string> visible_controls() const {
+        std::set<std::string> names;
+        for (const ControlSpec& spec : control_table())
+            if (IsWindowVisible(control(spec.name))) names.insert(spec.name);
+        return names;
+    }
+
+    LOGFONTW font_of(const char* name) const {
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control(name), WM_GETFONT, 0, 0)), sizeof font, &font);
+        return font;
+    }
+};
+
+const std::set<std::string> kOperatorControls{"st_8", "st_7", "gb_1", "st_4", "st_3", "st_5",
+                                              "st_1", "st_2", "lb_2", "cb_1", "cb_2"};
+const std::set<std::string> kAllControls{"st_8", "st_7", "gb_1",   "st_4",   "st_3", "st_5",     "st_1", "st_2",
+                                         "lb_2", "cb_1", "cb_2", "cb_get", "cb_put", "lb_1", "cbx_proc"};
+
+TEST_F(Win32Window, ShowsTheTextsOfItsControlsAndTitle) {
+    const std::vector<std::pair<const char*, const wchar_t*>> texts{
+        {"st_8", L"专卖店管理系统"},
+        {"st_5", L"升级数据库之前，其他电脑不要进行业务操作，升级完后在重新进入软件"},
+        {"st_3", L"2021-06-15"},
+        {"cb_1", L"数据库升级(&U)"},
+        {"cb_2", L"退出(&E)"},
+        {"cbx_proc", L"Proc&&Trigger"},
+        {"st_7", L""},
+    };
+    for (const auto& [name, text] : texts) EXPECT_EQ(text_of(control(name)), text) << name;
+    EXPECT_EQ(text_of(window.handle()), L"专卖店软件数据库升级");
+}
+
+TEST_F(Win32Window, HasTheFrameOfAFixedDialogWindow) {
+    EXPECT_TRUE(has_style(window.handle(), WS_CAPTION | WS_SYSMENU | WS_THICKFRAME));
+    EXPECT_FALSE(has_style(window.handle(), WS_MINIMIZEBOX));
+    EXPECT_FALSE(has_style(window.handle(), WS_MAXIMIZEBOX));
+    for (const char* sunken : {"st_7", "lb_1", "lb_2"})
+        EXPECT_TRUE(GetWindowLongW(control(sunken), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) << sunken;
+}
+
+TEST_F(Win32Window, NormalRunShowsTheOperatorsControlsOnly) {
+    open(/*is_development_run=*/false);
+    EXPECT_TRUE(IsWindowVisible(window.handle()));
+    EXPECT_EQ(visible_controls(), kOperatorControls);
+    EXPECT_EQ(SendMessageW(control("cbx_proc"), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(IsWindowEnabled(control("cb_1")));
+}
+
+TEST_F(Win32Window, DevelopmentRunShowsAllFifteenControls) {
+    open(/*is_development_run=*/true);
+    EXPECT_EQ(visible_controls(), kAllControls);
+}
+
+TEST_F(Win32Window, ConnectsOnlyOnceTheWindowIsShown) {
+    open_main_window(window, false);
+    EXPECT_TRUE(IsWindowVisible(window.handle()));
+    EXPECT_TRUE(transcript.lines().empty());
+    ASSERT_TRUE(pump_until([this] { return !transcript.lines().empty(); }));
+    EXPECT_EQ(transcript.lines().front(), "connect");
+}
+
+TEST_F(Win32Window, FailedConnectionShowsBothMessagesAndDisablesTheUpgradeButton) {
+    sqlca.refuse_connect("refused");
+    open(false);
+    ASSERT_TRUE(pump_until([this] { return !IsWindowEnabled(control("cb_1")); }));
+    EXPECT_EQ(transcript.lines(), (std::vector<std::string>{"connect", "beep",
+                                                            "msgbox [Corvane商业管理软件] 不能连接到数据库！(错误信息：refused)",
+                                                            "msgbox [Corvane商业管理软件] 不能连接到数据库"}));
+    EXPECT_TRUE(IsWindowEnabled(control("cb_2")));
+}
+
+TEST_F(Win32Window, ForwardsEachButtonToItsAction) {
+    open(/*is_development_run=*/true);
+    for (const char* button : {"cb_1", "cb_put", "cb_get"}) SendMessageW(control(button), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"cb_1", "cb_put", "cb_get"}));
+}
+
+TEST_F(Win32Window, AccessKeysClickTheirButtons) {
+    open(false);
+    PostMessageW(window.handle(), WM_SYSCHAR, 'u', 1 << 29);  // Alt+U
+    PostQuitMessage(0);
+    run_message_loop(window);
+    EXPECT_EQ(clicks, std::vector<std::string>{"cb_1"});
+}
+
+TEST_F(Win32Window, ExitButtonClosesTheWindow) {
+    open(false);
+    SendMessageW(control("cb_2"), BM_CLICK, 0, 0);
+    EXPECT_EQ(window.handle(), nullptr);
+}
+
+TEST_F(Win32Window, RefusesToCloseWhileAnActionRuns) {
+    open(false);
+    window.run_action([this](w_db_upgrade&) { SendMessageW(window.handle(), WM_CLOSE, 0, 0); });
+    ASSERT_NE(window.handle(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(window.handle()));
+    SendMessageW(window.handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(window.handle(), nullptr);
+}
+
+TEST_F(Win32Window, FollowsControlStatesSetByTheLogic) {
+    open(true);
+    w.change_controls([](Controls& controls) {
+        controls.cb_put.enabled = false;
+        controls.lb_1.visible = false;
+        controls.cbx_proc_checked = false;
+    });
+    EXPECT_FALSE(IsWindowEnabled(control("cb_put")));
+    EXPECT_FALSE(IsWindowVisible(control("lb_1")));
+    EXPECT_EQ(SendMessageW(control("cbx_proc"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+}
+
+TEST_F(Win32Window, TickingTheCheckBoxTellsTheLogic) {
+    open(true);
+    SendMessageW(control("cbx_proc"), BM_CLICK, 0, 0);
+    EXPECT_FALSE(w.controls().cbx_proc_checked);
+}
+
+TEST_F(Win32Window, ProgressLinesAppearAtTheTopOfLb2) {
+    w.lb_2.insert(1, to_ansi("p_sale.sql"));
+    w.lb_2.insert(1, to_ansi("p_sale.sql完成"));
+    HWND lb_2 = control("lb_2");
+    ASSERT_EQ(SendMessageW(lb_2, LB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(line_of(lb_2, 0), L"p_sale.sql完成");
+    EXPECT_EQ(line_of(lb_2, 1), L"p_sale.sql");
+    // Scrolled across to the end of the longest line.
+    EXPECT_GT(SendMessageW(lb_2, LB_GETHORIZONTALEXTENT, 0, 0), 0);
+}
+
+// The click actions run synchronously and hold the thread; without a paint
+// at each line the operator would see the list only once the run is over.
+TEST_F(Win32Window, ProgressListPaintsWhileAnActionStillRuns) {
+    open(false);
+    int paints = 0;
+    SetWindowSubclass(control("lb_2"), count_paints, 1, reinterpret_cast<DWORD_PTR>(&paints));
+    int paints_before_the_action_ends = 0;
+    window.run_action([&](w_db_upgrade& running) {
+        running.lb_2.insert(1, "p_sale.sql");
+        paints_before_the_action_ends = paints;
+    });
+    RemoveWindowSubclass(control("lb_2"), count_paints, 1);
+    EXPECT_GT(paints_before_the_action_ends, 0);
+}
+
+TEST_F(Win32Window, DirectoryListingReplacesTheItemsOfLb1) {
+    TempDir scripts;
+    scripts.write("b_proc.sql", "");
+    scripts.write("A_proc.sql", "");
+    scripts.write("notes.txt", "");
+    w.lb_1.insert(1, "old");
+    w.lb_1.fill_from_directory(scripts.ansi(), "*.sql");
+    HWND lb_1 = control("lb_1");
+    ASSERT_EQ(SendMessageW(lb_1, LB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(line_of(lb_1, 0), L"A_proc.sql");
+    EXPECT_EQ(line_of(lb_1, 1), L"b_proc.sql");
+}
+
+TEST_F(Win32Window, StacksTheControlsInListOrder) {
+    std::vector<std::string> front_to_back;
+    for (HWND child = GetWindow(window.handle(), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        front_to_back.push_back(control_spec(GetDlgCtrlID(child))->name);
+    EXPECT_EQ(front_to_back, (std::vector<std::string>{"lb_2", "st_5", "st_4", "st_8", "st_7", "cbx_proc", "lb_1", "cb_put",
+                                                       "cb_get", "st_3", "st_2", "st_1", "cb_2", "cb_1", "gb_1"}));
+}
+
+// Layout units are not square, so each axis has its own factor; a control
+// keeps its share of the window's width and height.
+TEST_F(Win32Window, KeepsTheProportionsOfTheLayout) {
+    RECT client{};
+    GetClientRect(window.handle(), &client);
+    const double across = client.right / 2313.0;
+    const double down = client.bottom / 2024.0;
+    const std::vector<std::pair<const char*, RECT>> units{
+        {"lb_2", {23, 1136, 23 + 2190, 1136 + 476}},
+        {"st_8", {32, 88, 32 + 2171, 88 + 164}},
+        {"cb_2", {1335, 1744, 1335 + 439, 1744 + 96}},
+        {"cbx_proc", {663, 768, 663 + 466, 768 + 76}},
+    };
+    for (const auto& [name, expected] : units) {
+        RECT pixels{};
+        GetWindowRect(control(name), &pixels);
+        MapWindowPoints(nullptr, window.handle(), reinterpret_cast<POINT*>(&pixels), 2);
+        EXPECT_LE(std::abs(pixels.left - expected.left * across), 1.0) << name;
+        EXPECT_LE(std::abs(pixels.right - expected.right * across), 1.5) << name;
+        EXPECT_LE(std::abs(pixels.top - expected.top * down), 1.0) << name;
+        EXPECT_LE(std::abs(pixels.bottom - expected.bottom * down), 1.5) << name;
+    }
+}
+
+TEST_F(Win32Window, SetsTheFontsOfTheTableInTheChineseCharacterSet) {
+    const Scaling scaling = screen_scaling();
+    const LOGFONTW banner = font_of("st_8");
+    EXPECT_STREQ(banner.lfFaceName, L"隶书");
+    EXPECT_EQ(banner.lfHeight, scaling.font_height(28));
+    EXPECT_EQ(banner.lfCharSet, GB2312_CHARSET);
+    const LOGFONTW date = font_of("st_3");
+    EXPECT_STREQ(date.lfFaceName, L"宋体");
+    EXPECT_TRUE(date.lfWeight == FW_BOLD && date.lfUnderline);
+    const LOGFONTW check_box = font_of("cbx_proc");
+    EXPECT_TRUE(check_box.lfWeight == FW_BOLD && check_box.lfHeight == scaling.font_height(9));
+    EXPECT_EQ(SendMessageW(control("cb_1"), WM_GETFONT, 0, 0),
+              reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT)));
+}
+
+// A face without Chinese glyphs shows boxes; the prefix's font replacements
+// and the character set make one with them stand in.
+TEST_F(Win32Window, RendersChineseTextsInAFaceThatHasTheGlyphs) {
+    for (const char* name : {"st_8", "st_5", "cb_1"}) {
+        HWND text_control = control(name);
+        const std::wstring text = text_of(text_control);
+        HDC dc = GetDC(text_control);
+        const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(text_control, WM_GETFONT, 0, 0)));
+        std::vector<WORD> glyphs(text.size());
+        GetGlyphIndicesW(dc, text.c_str(), int(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+        wchar_t face[LF_FACESIZE] = {};
+        GetTextFaceW(dc, LF_FACESIZE, face);
+        SelectObject(dc, previous);
+        ReleaseDC(text_control, dc);
+        for (size_t i = 0; i < text.size(); ++i)
+            EXPECT_NE(glyphs[i], 0xFFFF) << name << ": no glyph for character " << i << " in " << utf8_of(face);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+# The Windows window under Wine, each test on an X display of its own
+# (with_display.sh): the window in the test's own process over the doubles,
+# and db_upgrade_pos.exe against the TDS test peer, driven by window_driver.exe
+# as the operator drives it. with_display.sh ends the prefix's server before
+# and after, so these run alone. Included by tests/win32/CMakeLists.txt, which
+# makes the prefix fixture, test_support, GoogleTest, `bits` and the host build.
+
+# The window's cases in one Wine process: one each would pay for a start of
+# Wine and of a display every time. Once on a Chinese Windows (code page 936)
+# and once on a Western one (1252), where the GBK texts must read right all
+# the same.
+add_executable(win32_window_test main_window_test.cpp win32_operator_services_test.cpp)
+target_link_libraries(win32_window_test PRIVATE test_support win32_window gtest_main)
+foreach(run IN ITEMS "win${bits}.win32_window\;zh_CN.UTF-8" "win${bits}.cp1252.win32_window\;C.UTF-8")
+  list(GET run 0 name)
+  list(GET run 1 locale)
+  add_test(NAME ${name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_display.sh ${CMAKE_CURRENT_SOURCE_DIR}/wine_run.sh
+    $<TARGET_FILE:win32_window_test>)
+  set_tests_properties(${name} PROPERTIES
+    FIXTURES_REQUIRED wine_prefix RUN_SERIAL ON TIMEOUT 120
+    ENVIRONMENT "WINEPREFIX=${wine_prefix};DBUP_WINE_LOCALE=${locale}")
+endforeach()
+
+add_executable(window_driver window_driver.cpp screen_capture.cpp)
+target_link_libraries(window_driver PRIVATE win32_window)
+target_link_options(window_driver PRIVATE -municode)
+
+# The test program runs on Linux beside the peer; the Linux build makes it.
+set(DBUP_WINDOWS_SCREENSHOT ${PROJECT_SOURCE_DIR}/docs/screenshot-windows.png CACHE FILEPATH
+  "Where the test of db_upgrade_pos.exe puts its picture of the window after the upgrade")
+set(window_test ${DBUP_HOST_BUILD_DIR}/tests/wire/wine_window_test)
+add_test(NAME win${bits}.db_upgrade_pos_exe_against_the_peer
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_display.sh ${window_test})
+set_tests_properties(win${bits}.db_upgrade_pos_exe_against_the_peer PROPERTIES
+  FIXTURES_REQUIRED wine_prefix RUN_SERIAL ON REQUIRED_FILES ${window_test} TIMEOUT 120
+  ENVIRONMENT "WINEPREFIX=${wine_prefix};DBUP_WINDOW_EXE=$<TARGET_FILE:db_upgrade_pos>;DBUP_WINDOW_DRIVER=$<TARGET_FILE:window_driver>;DBUP_WINE_RUN=${CMAKE_CURRENT_SOURCE_DIR}/wine_run.sh;DBUP_SCREENSHOT=${DBUP_WINDOWS_SCREENSHOT}")

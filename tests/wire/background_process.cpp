@@ -1,0 +1,49 @@
+#include "background_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+BackgroundProcess::BackgroundProcess(const std::string& command, const std::string& log_file) {
+    pid_ = fork();
+    if (pid_ > 0) setpgid(pid_, pid_);  // both sides, so that the group exists before either goes on
+    if (pid_ != 0) return;
+    setpgid(0, 0);
+    const int input = open("/dev/null", O_RDONLY);
+    const int log = open(log_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (input < 0 || log < 0) _exit(127);
+    dup2(input, STDIN_FILENO);
+    dup2(log, STDOUT_FILENO);
+    dup2(log, STDERR_FILENO);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+BackgroundProcess::~BackgroundProcess() {
+    if (pid_ > 0) end_group();
+}
+
+int BackgroundProcess::wait(int seconds) {
+    if (pid_ <= 0) return -1;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            end_group();
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BackgroundProcess::end_group() {
+    kill(-pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+// A shell command running beside the test, in a process group of its own.
+// The destructor ends the group if it still runs.
+class BackgroundProcess {
+public:
+    // Runs `command` with /bin/sh; standard input empty, standard output and
+    // error to `log_file`.
+    BackgroundProcess(const std::string& command, const std::string& log_file);
+    ~BackgroundProcess();
+    BackgroundProcess(const BackgroundProcess&) = delete;
+    BackgroundProcess& operator=(const BackgroundProcess&) = delete;
+
+    // Waits at most `seconds` for the command to exit and returns its exit
+    // status; -1 when it did not exit in time (the group is then ended) or
+    // ended by a signal.
+    int wait(int seconds);
+
+private:
+    void end_group();
+
+    pid_t pid_ = -1;  // -1 once reaped
+};
