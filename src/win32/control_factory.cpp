@@ -59,19 +59,22 @@ const ControlSpec* control_spec(int id) {
     return row >= 0 && row < int(table.size()) ? &table[size_t(row)] : nullptr;
 }
 
-HWND create_control(const ControlSpec& spec, HWND parent, const Scaling& scaling, std::vector<FontHandle>& fonts) {
+HWND create_control(const ControlSpec& spec, HWND parent) {
     const ClassAndStyle kind = class_and_style(spec.kind);
-    const PixelRect rect = to_pixels(spec.rect);
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
     // Siblings overlap (the banner title lies on its panel, the group box
     // behind what it frames): each clips the siblings in front of it.
     HWND control = CreateWindowExW(spec.sunken_border ? WS_EX_CLIENTEDGE : 0, kind.window_class,
                                    wide_from_utf8(spec.text).c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | kind.style,
-                                   scaling.pixels(rect.x), scaling.pixels(rect.y), scaling.pixels(rect.width),
-                                   scaling.pixels(rect.height), parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_id(spec.name))), instance, nullptr);
-    if (control == nullptr) return nullptr;
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_for(spec.font, scaling, fonts)), FALSE);
-    SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                                   0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_id(spec.name))),
+                                   instance, nullptr);
+    if (control != nullptr) SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return control;
+}
+
+void place_control(HWND control, const ControlSpec& spec, const Scaling& scaling, std::vector<FontHandle>& fonts) {
+    const PixelRect rect = to_pixels(spec.rect);
+    SetWindowPos(control, nullptr, scaling.pixels(rect.x), scaling.pixels(rect.y), scaling.pixels(rect.width),
+                 scaling.pixels(rect.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_for(spec.font, scaling, fonts)), TRUE);
 }

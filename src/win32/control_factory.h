@@ -31,7 +31,11 @@ int control_id(std::string_view name);    // 0 for a name that is not in the tab
 const ControlSpec* control_spec(int id);  // nullptr for an identifier that is not
 
 // Creates the child window for one row of the control table, with its
-// identifier, text, font, border and geometry, behind the children made
-// before it. Static texts are owner-drawn (control_painting.h); `fonts`
-// keeps the font made for the control, which must outlive it.
-HWND create_control(const ControlSpec& spec, HWND parent, const Scaling& scaling, std::vector<FontHandle>& fonts);
+// identifier, text and border, behind the children made before it; it gets
+// its place and font from place_control. Static texts are owner-drawn
+// (control_painting.h).
+HWND create_control(const ControlSpec& spec, HWND parent);
+
+// Gives a control its row's geometry and font at `scaling`. `fonts` keeps
+// the font made for it, which must outlive its use by the control.
+void place_control(HWND control, const ControlSpec& spec, const Scaling& scaling, std::vector<FontHandle>& fonts);

@@ -39,8 +39,14 @@ void MainWindow::attach(w_db_upgrade& w) {
 }
 
 void MainWindow::create_controls() {
-    const Scaling scaling = screen_scaling();
-    for (const ControlSpec& spec : control_table()) create_control(spec, window_, scaling, fonts_);
+    for (const ControlSpec& spec : control_table()) create_control(spec, window_);
+    lay_out(screen_scaling());
+}
+
+void MainWindow::lay_out(const Scaling& scaling) {
+    std::vector<FontHandle> fonts;
+    for (const ControlSpec& spec : control_table()) place_control(control(spec.name), spec, scaling, fonts);
+    fonts_ = std::move(fonts);  // the previous fonts go only now that no control uses them
 }
 
 void MainWindow::post_ue_postopen() { PostMessageW(window_, kUePostopen, 0, 0); }
@@ -103,6 +109,16 @@ LRESULT MainWindow::handle_message(HWND window, UINT message, WPARAM wparam, LPA
             if (spec == nullptr || spec->kind != ControlKind::static_text) break;
             draw_static_text(*spec, item);
             return TRUE;
+        }
+        // Moved to a screen of another scale (the program is DPI-aware per
+        // screen): the frame takes the size Windows suggests, the controls
+        // their places and fonts at the new scale.
+        case WM_DPICHANGED: {
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
+            SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                         suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            lay_out(Scaling{HIWORD(wparam)});
+            return 0;
         }
         case WM_ERASEBKGND:
             erase_window_background(window, reinterpret_cast<HDC>(wparam));

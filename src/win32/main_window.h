@@ -46,6 +46,8 @@ public:
 private:
     LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
     void create_controls();
+    // Places the controls and gives them their fonts at `scaling`.
+    void lay_out(const Scaling& scaling);
     void clicked(int id);
     HWND control(const char* name) const;
 

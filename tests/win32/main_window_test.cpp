@@ -291,6 +291,25 @@ TEST_F(Win32Window, KeepsTheProportionsOfTheLayout) {
     }
 }
 
+// A window moved to a screen of another scale: Windows suggests the frame,
+// the window scales its controls and fonts.
+TEST_F(Win32Window, TakesTheScaleOfAScreenItIsMovedTo) {
+    RECT suggested{10, 20, 910, 820};
+    SendMessageW(window.handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    RECT frame{};
+    GetWindowRect(window.handle(), &frame);
+    EXPECT_TRUE(EqualRect(&frame, &suggested));
+    const Scaling larger{144};
+    const PixelRect expected = to_pixels(LayoutRect{23, 1136, 2190, 476});
+    RECT pixels{};
+    GetWindowRect(control("lb_2"), &pixels);
+    MapWindowPoints(nullptr, window.handle(), reinterpret_cast<POINT*>(&pixels), 2);
+    EXPECT_EQ(pixels.left, larger.pixels(expected.x));
+    EXPECT_EQ(pixels.top, larger.pixels(expected.y));
+    EXPECT_EQ(pixels.right - pixels.left, larger.pixels(expected.width));
+    EXPECT_EQ(font_of("st_8").lfHeight, larger.font_height(28));
+}
+
 TEST_F(Win32Window, SetsTheFontsOfTheTableInTheChineseCharacterSet) {
     const Scaling scaling = screen_scaling();
     const LOGFONTW banner = font_of("st_8");
