@@ -24,7 +24,7 @@ MainWindow::MainWindow(HINSTANCE instance, OperatorServices& ops, ClickActions a
     // keep their places, as the layout was drawn for this one size.
     window_ = create_main_window(instance, *this, wide_from_utf8(spec.title).c_str(), scaling.pixels(size.width),
                                  scaling.pixels(size.height));
-    create_controls();
+    create_controls(scaling);
 }
 
 MainWindow::~MainWindow() {
@@ -38,9 +38,9 @@ void MainWindow::attach(w_db_upgrade& w) {
     list_reset(w.lb_2);
 }
 
-void MainWindow::create_controls() {
+void MainWindow::create_controls(const Scaling& scaling) {
     for (const ControlSpec& spec : control_table()) create_control(spec, window_);
-    lay_out(screen_scaling());
+    lay_out(scaling);
 }
 
 void MainWindow::lay_out(const Scaling& scaling) {

@@ -45,7 +45,7 @@ public:
 
 private:
     LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
-    void create_controls();
+    void create_controls(const Scaling& scaling);
     // Places the controls and gives them their fonts at `scaling`.
     void lay_out(const Scaling& scaling);
     void clicked(int id);
