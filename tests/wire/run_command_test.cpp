@@ -8,6 +8,7 @@
 #include "procpack/package_format.h"
 #include "runtime/ascii_text.h"
 #include "runtime/codepage.h"
+#include "statements.h"
 #include "tds_peer.h"
 #include "temp_dir.h"
 
@@ -125,9 +126,11 @@ TEST_F(PeerRunFixture, FullRunRebuildsGbkScriptsInstallsThePackageAndExitsWithZe
     EXPECT_NE(result.out.find("[Corvane商业管理软件] 更新成功！"), std::string::npos) << result.out;
     const Lines batches = peer.batches();
     EXPECT_EQ(std::count(batches.begin(), batches.end(), "\ncreate procedure p_会员 as\nselect 1"), 1);
-    ASSERT_GE(batches.size(), 2u);
-    EXPECT_EQ(batches[batches.size() - 2], "drop procedure pr_a");
-    EXPECT_EQ(batches.back(), "create procedure pr_a\r\n with ENCRYPTION as\r\nbegin\r\nselect 1\r\nend");
+    ASSERT_GE(batches.size(), 5u);
+    EXPECT_EQ(batches[4], statements::kLockQuery);  // right after the four batches of the connection
+    EXPECT_EQ(batches[batches.size() - 3], "drop procedure pr_a");
+    EXPECT_EQ(batches[batches.size() - 2], "create procedure pr_a\r\n with ENCRYPTION as\r\nbegin\r\nselect 1\r\nend");
+    EXPECT_EQ(batches.back(), statements::kLockRelease);
 }
 
 TEST_F(PeerRunFixture, UnrecognisedMarkerIsResetAndExitsWithThree) {
@@ -174,9 +177,12 @@ TEST_F(PeerRunFixture, DryRunPrintsWhatARunSendsAndSendsNothingButTheMarkerQuery
 
     EXPECT_EQ(without_procs.exit_status, 0) << without_procs.err;
     const Lines out = lines_of(without_procs.out);
-    ASSERT_GE(out.size(), 3u);
-    EXPECT_EQ(out[0], "marker: \"20170521\"");
-    EXPECT_EQ(out[1], "entry step: 20170521");
+    ASSERT_GE(out.size(), 4u);
+    // The lock is shown, not taken, and so is its release at the end.
+    EXPECT_EQ(out[0], "select, not sent: " + statements::kLockQuery);
+    EXPECT_EQ(out[1], "marker: \"20170521\"");
+    EXPECT_EQ(out[2], "entry step: 20170521");
+    EXPECT_EQ(out.back(), "exec: " + statements::kLockRelease);
     // The script's one batch between the lines that frame the file.
     const auto script = std::find(out.begin(), out.end(), "a.sql");
     ASSERT_NE(script, out.end());
