@@ -3,8 +3,8 @@
 // the TDS test peer (its marker row changing as the upgrade goes) or a
 // loopback port that refuses.
 
-#include "dbupgrade_process.h"
 #include "loopback_socket.h"
+#include "peer_run.h"
 #include "procpack/package_format.h"
 #include "runtime/ascii_text.h"
 #include "runtime/codepage.h"
@@ -21,13 +21,7 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-ProcessResult run(const Lines& args) {
-    Lines all{"run"};
-    all.insert(all.end(), args.begin(), args.end());
-    return run_dbupgrade(all);
-}
+ProcessResult run(const Lines& args) { return run_subcommand(args); }
 
 TEST(RunCommand, ClosedPortPrintsBothConnectionMessagesAndExitsWithTwo) {
     LoopbackSocket closed;
@@ -64,31 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UsageCase{"unknown_option", {"--procs"}}, UsageCase{"settings_without_file", {"--settings"}},
                       UsageCase{"missing_settings_file", {"--settings", "/nonexistent/settings.ini"}},
                       UsageCase{"missing_run_dir", {"--run-dir", "/nonexistent/run"}},
-                      UsageCase{"positional_argument", {"now"}}),
+                      UsageCase{"positional_argument", {"now"}},
+                      UsageCase{"backup_path_beyond_gbk", {"--backup-to", "D:\\\xF0\x9F\x98\x80.bak"}},
+                      UsageCase{"report_in_missing_directory", {"--report", "/nonexistent/report.json"}}),
     [](const auto& row) { return std::string(row.param.label); });
-
-std::string script_of(const std::string& object) {
-    return "drop procedure " + object + "\r\ngo\r\ncreate procedure " + object + "\r\nas\r\nbegin\r\nselect 1\r\nend";
-}
-
-struct PeerRunFixture : ::testing::Test {
-    TdsPeer peer;
-    TempDir run_dir;
-    TempDir install_dir;
-    std::filesystem::path settings;
-
-    PeerRunFixture() {
-        install_dir.write("32k/a.sql", "print 'a'\r\nGO\r\n");
-        settings = run_dir.write("settings.ini", "SERVERNAME=" + peer.server_name() + "\nDATABASE=pos\nPATH=" +
-                                                     install_dir.path().string() + "\n");
-    }
-
-    ProcessResult run(Lines extra = {}) const {
-        Lines args{"--settings", settings.string(), "--run-dir", run_dir.path().string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return ::run(args);
-    }
-};
 
 TEST_F(PeerRunFixture, RefusedLoginExitsWithStatus2AndBothMessages) {
     peer.refuse_login(18456, "Login failed for user 'vantrel'.");
