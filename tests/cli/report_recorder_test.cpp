@@ -58,6 +58,7 @@ struct ReportFixture : ::testing::Test {
                                                {"pr_MS_d.sql", script_of("pr_d")}}));
         scripted.dbms = "MSS";
         scripted.answer_exact(kMarkerQuery, Answer::row("20170521"));
+        scripted.answer_exact(statements::kLockQuery, Answer::row("0"));
         scripted.answer_prefix("\nselect * from t_x", Answer::error(to_ansi(kMissingTable), 208));
         scripted.answer_prefix("create procedure pr_c", Answer::error("There is already an object named 'pr_c'.", 2714));
     }
@@ -105,16 +106,19 @@ TEST_F(ReportFixture, EveryCallIsAStatementWithItsOutcome) {
     click(scripted, /*sends_changes=*/true);
 
     const auto& s = report.statements;
-    ASSERT_GE(s.size(), 2u);
+    ASSERT_GE(s.size(), 4u);
     EXPECT_EQ(s[0].kind, Kind::query);
-    EXPECT_EQ(s[0].text, kMarkerQuery);
-    EXPECT_EQ(s[0].row, "20170521");
+    EXPECT_EQ(s[0].text, statements::kLockQuery);
+    EXPECT_EQ(s[0].row, "0");
+    EXPECT_EQ(s[1].text, kMarkerQuery);
+    EXPECT_EQ(s[1].row, "20170521");
     const auto failed = std::find_if(s.begin(), s.end(), [](const StatementRecord& r) { return r.outcome == Outcome::failed; });
     ASSERT_NE(failed, s.end());
     EXPECT_EQ(failed->text, "\nselect * from t_x");
     EXPECT_EQ(failed->error, kMissingTable);
-    EXPECT_EQ(s.back().kind, Kind::commit);
-    EXPECT_EQ(s[s.size() - 2].kind, Kind::autocommit_off);
+    EXPECT_EQ(s.back().text, statements::kLockRelease);
+    EXPECT_EQ(s[s.size() - 2].kind, Kind::commit);
+    EXPECT_EQ(s[s.size() - 3].kind, Kind::autocommit_off);
 }
 
 TEST_F(ReportFixture, TheDryRunListsWhatWouldBeSentAsNotSent) {
