@@ -60,8 +60,9 @@ void DrySession::select_one(const std::string& query, std::string& target) {
         fail(100, "");
         return;
     }
-    // A dry run takes no lock, and goes on as a run that got it.
-    target = "0";
+    // A dry run takes no lock, and goes on as a run that got it. (assign: GCC 12
+    // warns about assigning the literal in release builds.)
+    target.assign(1, '0');
     succeed();
 }
 
