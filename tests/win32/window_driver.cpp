@@ -1,11 +1,13 @@
 // window_driver: drives db_upgrade_pos.exe, running in the same Wine prefix,
 // as the operator does, and reports what it saw:
 //   window_driver SCREENSHOT.bmp
-// It finds the window, closes each message box with its OK button as the box
-// appears, and clicks cb_1 once the window waits with cb_1 enabled. When cb_1
-// is disabled and no box is open, it writes to standard output (UTF-8):
+// It finds the window and closes each message box with its OK button as the
+// box appears. Once the window waits for the operator, it clicks cb_1 if that
+// is enabled, and goes on closing boxes until the click's action has ended.
+// Then it writes to standard output (UTF-8):
 //   msgbox [title] text    each box, in order (line breaks in the text as \n)
 //   lb_2: line             the progress list, top to bottom
+//   cb_1: enabled|disabled
 // then the window's picture to SCREENSHOT.bmp, and clicks cb_2. Every wait has
 // a deadline; when one passes, exit status 1 and a line on standard error.
 
@@ -18,11 +20,13 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -103,12 +107,13 @@ bool has_class(HWND window, const wchar_t* name) {
 }
 
 BOOL CALLBACK take_message_box(HWND window, LPARAM found) {
-    if (!IsWindowVisible(window) || !has_class(window, L"#32770")) return TRUE;
+    if (!has_class(window, L"#32770")) return TRUE;
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
 }
 
-// A message box that the program's thread shows, or none.
+// A message box of the program's thread, or none. A box exists before it
+// shows: its thread may answer messages in between.
 HWND open_message_box(DWORD thread) {
     HWND box = nullptr;
     EnumThreadWindows(thread, take_message_box, reinterpret_cast<LPARAM>(&box));
@@ -122,6 +127,10 @@ BOOL CALLBACK take_text(HWND child, LPARAM found) {
 }
 
 std::string read_and_close(HWND box, HWND window, const Deadline& deadline) {
+    while (!IsWindowVisible(box)) {
+        if (deadline.passed()) give_up("a message box did not show in time");
+        pause();
+    }
     // Modal to the window: the operator can do nothing else meanwhile.
     if (GetWindow(box, GW_OWNER) != window || IsWindowEnabled(window)) give_up("a message box not modal to the window");
     HWND text = nullptr;
@@ -134,30 +143,53 @@ std::string read_and_close(HWND box, HWND window, const Deadline& deadline) {
     return line;
 }
 
-// Closes the boxes as they come and clicks cb_1 once, until cb_1 is disabled
-// with no box open. A message that the window answers shows that its thread
-// reads messages again: it is waiting, or a box of it is open.
-std::vector<std::string> run_upgrade(HWND window, const Deadline& deadline) {
+// Closes the boxes as they come until the window waits for the operator: a
+// message that it answers shows that its thread reads messages again, and
+// then no box is open.
+void close_boxes_until_waiting(HWND window, const Deadline& deadline, std::vector<std::string>& boxes) {
     const DWORD thread = GetWindowThreadProcessId(window, nullptr);
-    HWND cb_1 = GetDlgItem(window, control_id("cb_1"));
-    std::vector<std::string> boxes;
-    bool clicked = false;
     while (!deadline.passed()) {
         if (HWND box = open_message_box(thread)) {
             boxes.push_back(read_and_close(box, window, deadline));
             continue;
         }
         ask(window, WM_NULL, 0, 0, deadline);
-        if (open_message_box(thread) != nullptr) continue;
-        if (!IsWindowEnabled(cb_1)) return boxes;
-        if (!clicked) PostMessageW(cb_1, BM_CLICK, 0, 0);
-        clicked = true;
-        pause();
+        if (open_message_box(thread) == nullptr) return;
     }
-    give_up("the upgrade did not end in time");
+    give_up("the window did not come to wait for the operator in time");
 }
 
-std::vector<std::string> progress_lines(HWND window, const Deadline& deadline) {
+// Clicks `button` as the operator does and closes the boxes of its action
+// until the action has ended: the click is sent from a thread of its own,
+// and that send returns when the action returns.
+void click_and_close_boxes(HWND window, HWND button, const Deadline& deadline, std::vector<std::string>& boxes) {
+    std::atomic<bool> ended = false;
+    std::thread click([&] {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, deadline.remaining_ms(), &result);
+        ended = true;
+    });
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    while (!ended && !deadline.passed()) {
+        if (HWND box = open_message_box(thread))
+            boxes.push_back(read_and_close(box, window, deadline));
+        else
+            pause();
+    }
+    click.join();
+    if (deadline.passed()) give_up("the click's action did not end in time");
+}
+
+std::vector<std::string> run_upgrade(HWND window, const Deadline& deadline) {
+    std::vector<std::string> boxes;
+    close_boxes_until_waiting(window, deadline, boxes);
+    HWND cb_1 = GetDlgItem(window, control_id("cb_1"));
+    if (IsWindowEnabled(cb_1)) click_and_close_boxes(window, cb_1, deadline, boxes);
+    close_boxes_until_waiting(window, deadline, boxes);
+    return boxes;
+}
+
+std::vector<std::string> window_state(HWND window, const Deadline& deadline) {
     HWND lb_2 = GetDlgItem(window, control_id("lb_2"));
     std::vector<std::string> lines;
     const auto count = ask(lb_2, LB_GETCOUNT, 0, 0, deadline);
@@ -166,6 +198,7 @@ std::vector<std::string> progress_lines(HWND window, const Deadline& deadline) {
         line.resize(size_t(ask(lb_2, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(line.data()), deadline)));
         lines.push_back("lb_2: " + one_line(line));
     }
+    lines.push_back(IsWindowEnabled(GetDlgItem(window, control_id("cb_1"))) ? "cb_1: enabled" : "cb_1: disabled");
     return lines;
 }
 
@@ -185,9 +218,10 @@ int wmain(int argc, wchar_t** argv) {
     HWND window = find_main_window(Deadline(std::chrono::seconds(20)));
     const Deadline deadline(std::chrono::seconds(40));
     print(run_upgrade(window, deadline));
-    print(progress_lines(window, deadline));
-    // Once more through the message loop, so that the window has painted.
-    ask(window, WM_NULL, 0, 0, deadline);
+    print(window_state(window, deadline));
+    // What is still to be painted, painted now (the window waits for the
+    // operator, so its thread answers at once).
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     if (!capture_window(window, argv[1])) give_up("cannot write the screenshot");
     PostMessageW(GetDlgItem(window, control_id("cb_2")), BM_CLICK, 0, 0);
     wait_until_gone(window, deadline);

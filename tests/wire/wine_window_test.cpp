@@ -33,6 +33,8 @@ namespace {
 
 const std::string kMarkerQuery = "batch: " + statements::kMarkerQuery;
 const std::string kMarkerInsert = "batch: " + statements::kMarkerInsert;
+const std::string kLock = "batch: " + statements::kLockQuery;
+const std::string kRelease = "batch: " + statements::kLockRelease;
 
 const char* const kScriptA = "create procedure p_会员 as\r\nselect '会员积分查询'\r\nGO\r\n";
 const char* const kScriptB = "create procedure p_tab as\r\n\tselect 1\r\ngo\r\n";
@@ -120,7 +122,7 @@ TEST_F(WineWindow, UpgradeButtonRunsTheWholeUpgradeAndTheWindowShowsItsProgress)
     EXPECT_EQ(result.window_status, 0) << diagnosis(result);
     EXPECT_EQ(lines_of(result.driver.output),
               (Lines{"msgbox [提示] 存储过程重建成功", "msgbox [Corvane商业管理软件] 更新成功！", "lb_2: B.sql完成",
-                     "lb_2: B.sql", "lb_2: a.sql完成", "lb_2: a.sql"}));
+                     "lb_2: B.sql", "lb_2: a.sql完成", "lb_2: a.sql", "cb_1: disabled"}));
     EXPECT_EQ(peer.marker(), "20170521");
     const Lines catalogue = catalogue_lines("00000000", {.statement = [](const std::string& text) { return "batch: " + text; },
                                                          .after_commit = {},
@@ -129,8 +131,9 @@ TEST_F(WineWindow, UpgradeButtonRunsTheWholeUpgradeAndTheWindowShowsItsProgress)
                           "batch: create procedure pr_vip\r\n with ENCRYPTION as\r\nbegin\r\nselect '会员积分查询'\r\nend"};
     // The disconnect at exit: FreeTDS rolls back the empty transaction that
     // the closing commit opened.
-    EXPECT_EQ(peer.transcript(), join({connection_requests("pos"), {kMarkerQuery, kMarkerInsert, kMarkerQuery}, catalogue,
-                                       installer, {"tm: begin", "tm: commit and begin", "tm: rollback and begin"}}));
+    EXPECT_EQ(peer.transcript(), join({connection_requests("pos"), {kLock, kMarkerQuery, kMarkerInsert, kMarkerQuery},
+                                       catalogue, installer, {"tm: begin", "tm: commit and begin", kRelease},
+                                       {"tm: rollback and begin"}}));
 
     const QImage picture(QString::fromStdString(bmp.string()));
     ASSERT_FALSE(picture.isNull()) << diagnosis(result);
@@ -147,7 +150,7 @@ TEST_F(WineWindow, RefusedLoginShowsBothMessagesAndLeavesOnlyTheExitButton) {
     EXPECT_EQ(lines_of(result.driver.output),
               (Lines{"msgbox [Corvane商业管理软件] 不能连接到数据库！(错误信息：[FreeTDS][SQL Server]Login failed for "
                      "user 'vantrel'.\\n[FreeTDS][SQL Server]Unable to connect to data source)",
-                     "msgbox [Corvane商业管理软件] 不能连接到数据库"}));
+                     "msgbox [Corvane商业管理软件] 不能连接到数据库", "cb_1: disabled"}));
     EXPECT_EQ(peer.batches(), Lines{});
 }
 
