@@ -21,11 +21,31 @@ constexpr Subcommand kSubcommands[] = {
     {"check", check_command, "check FILE [--dbms KIND]"},
 };
 
+// The numbers are for scripts, which act on them as the last column says.
+constexpr std::string_view kExitStatuses =
+    "exit status                                                          a script should\n"
+    "  0  done\n"
+    "  1  bad usage, a settings file that is missing or unreadable,\n"
+    "     a failed check/prepare/pack/unpack                               fix the call\n"
+    "  2  could not connect                                                retry\n"
+    "  3  upgrade interrupted: unrecognised marker (reset, as designed)    run again\n"
+    "  4  procedures or triggers not all rebuilt: package missing or\n"
+    "     damaged, an entry rejected or failed, a failed script batch,\n"
+    "     the script directory missing                                     fix the package or scripts, run again\n"
+    "  5  stopped by a database failure: the marker could not be read,\n"
+    "     or the connection was lost                                       retry\n"
+    "  6  another upgrade holds the lock                                   retry later\n"
+    "  7  the backup failed; nothing was changed                           fix the backup path\n"
+    "  8  the run ended without error, but verify found the database\n"
+    "     incomplete                                                       investigate\n"
+    "A run that stops (2, 5, 6, 7) exits with that status; otherwise the first\n"
+    "that applies of 3, 4 and 8. Statuses 6 to 8 are kept for the upgrade lock,\n"
+    "the backup and verify, which this version does not have yet.\n";
+
 void print_usage(std::ostream& out) {
-    out << "usage: dbupgrade SUBCOMMAND [ARGS]\n\n";
+    out << "usage: dbupgrade SUBCOMMAND [ARGS]    (dbupgrade SUBCOMMAND --help: one subcommand)\n\n";
     for (const Subcommand& sub : kSubcommands) out << "  dbupgrade " << sub.synopsis << '\n';
-    out << "\nexit status: 0 done, 1 bad usage or failed check/prepare, 2 could not connect,\n"
-           "3 upgrade interrupted, 4 procedure installation failed\n";
+    out << '\n' << kExitStatuses;
 }
 
 }  // namespace

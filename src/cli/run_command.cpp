@@ -63,25 +63,34 @@ std::string run_path(const RunOptions& options) {
 
 void print_line(const std::string& ansi) { std::cout << for_terminal(ansi) << std::endl; }
 
+// Whether every procedure and trigger that the run was to rebuild was
+// rebuilt: a refused package entry or a failed script batch leaves one as it
+// was, which the administrator who scripts the run has to hear about.
+bool all_rebuilt(const UpgradeOutcome& outcome) {
+    const bool scripts = !outcome.steps || !outcome.steps->rebuild || outcome.steps->rebuild->all_rebuilt();
+    const bool package = !outcome.install || *outcome.install == InstallOutcome::installed;
+    return scripts && package;
+}
+
 int exit_status_of(const UpgradeOutcome& outcome) {
-    if (outcome.steps == StepsOutcome::interrupted) return kExitInterrupted;
-    if (outcome.install && *outcome.install != InstallOutcome::installed) return kExitProcsFailed;
+    if (outcome.stopped) return kExitStopped;
+    if (outcome.steps && outcome.steps->end == StepsEnd::interrupted) return kExitInterrupted;
+    if (!all_rebuilt(outcome)) return kExitProcsFailed;
     return kExitDone;
 }
 
 // The real click over a session that sends only read-only queries and prints
 // every other statement: what it prints is what a run would send, assuming
-// that every statement succeeds.
-void dry_run(const w_db_upgrade& w) {
+// that every statement succeeds. Only a stop (the marker unreadable, the
+// connection lost) is an error of the dry run itself.
+int dry_run(const w_db_upgrade& w) {
     DrySession dry(w.sqlca, print_line);
     w_db_upgrade dry_window(w, dry);
-    cb_1_clicked(dry_window);
+    return cb_1_clicked(dry_window).stopped ? kExitStopped : kExitDone;
 }
 
 int upgrade(w_db_upgrade& w, bool dry_run_only) {
-    if (!dry_run_only) return exit_status_of(cb_1_clicked(w));
-    dry_run(w);
-    return kExitDone;
+    return dry_run_only ? dry_run(w) : exit_status_of(cb_1_clicked(w));
 }
 
 }  // namespace

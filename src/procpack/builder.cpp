@@ -7,18 +7,6 @@
 #include "runtime/list_box.h"
 #include "runtime/operator_services.h"
 
-#include <filesystem>
-#include <system_error>
-
-namespace {
-
-bool is_directory(const std::string& ansi_path) {
-    std::error_code error;
-    return std::filesystem::is_directory(native_path(ansi_path), error);
-}
-
-}  // namespace
-
 std::string builder_source_directory(const std::string& is_runpath) {
 #ifdef _WIN32
     (void)is_runpath;
@@ -31,7 +19,7 @@ std::string builder_source_directory(const std::string& is_runpath) {
 bool build_package(OperatorServices& ops, ListBox& listing, const std::string& ls_sql_dir,
                    const std::string& ls_out_file) {
     listing.fill_from_directory(ls_sql_dir, "*.sql");
-    if (!is_directory(ls_sql_dir)) {
+    if (!directory_exists(ls_sql_dir)) {
         ops.message_box(gs_appname(), procpack_texts().script_dir_missing + ls_sql_dir);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "runtime/app_texts.h"
 #include "runtime/files.h"
 #include "runtime/list_box.h"
+#include "runtime/lost_connection.h"
 #include "runtime/operator_services.h"
 #include "runtime/session.h"
 #include "runtime/settings.h"
@@ -14,37 +15,42 @@ namespace {
 // The statements of one script file and where its progress goes.
 struct ScriptRun {
     Session& sqlca;
+    OperatorServices& ops;
     ListBox& progress;
     const std::string& ls_file;
+    RebuildOutcome& outcome;
 
     void report_failure(const std::string& reason) const {
         progress.insert(1, ls_file + procpack_texts().batch_failed_infix + reason);
+        ++outcome.failed_batches;
     }
 
-    // True when the batch ran; a failure is listed and the next batch still
-    // runs, since the scripts are independent procedure definitions.
+    // False when the batch lost the connection. A batch that the server
+    // refuses is listed and the next one still runs, since the scripts are
+    // independent procedure definitions.
     bool run_batch(const std::string& ls_sql) const {
-        sqlca.execute(ls_sql);
-        if (sqlca.sql_code == 0) return true;
-        report_failure(sqlca.sql_error_text);
-        return false;
+        if (!execute_unless_lost(sqlca, ops, ls_sql)) {
+            outcome.connection_lost = true;
+            return false;
+        }
+        if (sqlca.sql_code != 0) report_failure(sqlca.sql_error_text);
+        return true;
     }
 
-    int run_batches(const std::string& script) const {
-        int failed = 0;
+    bool run_batches(const std::string& script) const {
         for (const std::string& ls_sql : split_script_batches(script))
-            if (!run_batch(ls_sql)) ++failed;
-        return failed;
+            if (!run_batch(ls_sql)) return false;
+        return true;
     }
 
-    int run(const std::string& ls_sql_dir) const {
+    // False when the rebuild has to stop; the file is then not marked done.
+    bool run(const std::string& ls_sql_dir) const {
         progress.insert(1, ls_file);
         std::string script;
-        int failed = 1;
-        if (read_whole_file(ls_sql_dir + ls_file, script)) failed = run_batches(script);
-        else report_failure(procpack_texts().file_unreadable);
+        if (!read_whole_file(ls_sql_dir + ls_file, script)) report_failure(procpack_texts().file_unreadable);
+        else if (!run_batches(script)) return false;
         progress.insert(1, ls_file + procpack_texts().script_done_suffix);
-        return failed;
+        return true;
     }
 };
 
@@ -54,6 +60,14 @@ void show_closing_message(OperatorServices& ops, int failed) {
     else
         ops.message_box(text_notice_title(),
                         texts.rebuild_finished + std::to_string(failed) + texts.batches_failed_suffix);
+}
+
+// Running nothing is not a rebuild: the operator learns which directory is
+// missing, and the closing message says that the rebuild failed.
+void report_missing_directory(OperatorServices& ops, ListBox& progress, const std::string& ls_sql_dir) {
+    const ProcpackTexts& texts = procpack_texts();
+    progress.insert(1, texts.script_dir_missing + (ls_sql_dir.empty() ? texts.path_not_set : ls_sql_dir));
+    ops.message_box(text_notice_title(), texts.rebuild_dir_missing);
 }
 
 }  // namespace
@@ -71,16 +85,21 @@ std::string script_directory(const Settings& settings) {
     return ls_sql_dir + sep + "32k" + sep;
 }
 
-int rebuild_from_script_dir(Session& sqlca, OperatorServices& ops, const Settings& settings, ListBox& listing,
-                            ListBox& progress) {
+RebuildOutcome rebuild_from_script_dir(Session& sqlca, OperatorServices& ops, const Settings& settings,
+                                       ListBox& listing, ListBox& progress) {
     const std::string ls_sql_dir = script_directory(settings);
     // An empty directory name lists nothing, which also clears the listing.
     listing.fill_from_directory(ls_sql_dir, "*.sql");
-    int failed = 0;
+    RebuildOutcome outcome;
+    if (!directory_exists(ls_sql_dir)) {
+        report_missing_directory(ops, progress, ls_sql_dir);
+        outcome.directory_found = false;
+        return outcome;
+    }
     for (int i = 1; i <= listing.count(); ++i) {
         const std::string ls_file = listing.item(i);
-        failed += ScriptRun{sqlca, progress, ls_file}.run(ls_sql_dir);
+        if (!ScriptRun{sqlca, ops, progress, ls_file, outcome}.run(ls_sql_dir)) return outcome;
     }
-    show_closing_message(ops, failed);
-    return failed;
+    show_closing_message(ops, outcome.failed_batches);
+    return outcome;
 }

@@ -13,11 +13,23 @@ class Settings;
 // directory, and the result is empty.
 std::string script_directory(const Settings& settings);
 
+// How the rebuild ended.
+struct RebuildOutcome {
+    bool directory_found = true;
+    int failed_batches = 0;  // a file that cannot be read counts as one
+    // The rebuild stopped at the batch that lost the connection, after
+    // telling the operator; nothing more was sent.
+    bool connection_lost = false;
+
+    bool all_rebuilt() const { return directory_found && failed_batches == 0 && !connection_lost; }
+};
+
 // Runs every *.sql file of the installed script directory, listed into
 // `listing` in name order (letter case ignored), batch by batch on `sqlca`.
 // Each file puts its name at the top of `progress` when it starts, a line
 // "<file> 失败：<server text>" for each failed batch, and "<file>完成" when it
-// ends. Closes with a message that says whether every batch succeeded.
-// Returns the number of failed batches; a file that cannot be read counts as one.
-int rebuild_from_script_dir(Session& sqlca, OperatorServices& ops, const Settings& settings, ListBox& listing,
-                            ListBox& progress);
+// ends. Closes with a message that says whether every batch succeeded. A
+// script directory that is not there is named in `progress` and the closing
+// message says that the rebuild failed.
+RebuildOutcome rebuild_from_script_dir(Session& sqlca, OperatorServices& ops, const Settings& settings,
+                                       ListBox& listing, ListBox& progress);

@@ -46,6 +46,11 @@ bool file_exists(const std::string& ansi_path) {
     return fs::is_regular_file(native_path(ansi_path), error);
 }
 
+bool directory_exists(const std::string& ansi_path) {
+    std::error_code error;
+    return fs::is_directory(native_path(ansi_path), error);
+}
+
 namespace {
 
 struct FileCloser {

@@ -15,7 +15,10 @@ char path_separator();
 // added (a root directory keeps its own).
 std::string current_directory();
 
+// A regular file (following links); a directory, a FIFO or a device is not one.
 bool file_exists(const std::string& ansi_path);
+
+bool directory_exists(const std::string& ansi_path);
 
 // Reads the whole file as bytes. False, with `bytes` emptied, when it cannot
 // be opened or a read fails: a read error is never taken for the end of the file.

@@ -10,8 +10,11 @@ class OperatorServices;
 class Session;
 
 struct UpgradeOutcome {
-    StepsOutcome steps = StepsOutcome::completed;
-    std::optional<InstallOutcome> install;  // none when cbx_proc was not ticked
+    // A database failure ended the click early (the marker unreadable, the
+    // connection lost): the operator was told, and nothing more was sent.
+    bool stopped = false;
+    std::optional<StepsOutcome> steps;      // none when the click stopped before them
+    std::optional<InstallOutcome> install;  // none when it did not run (cbx_proc not ticked, or stopped before)
 };
 
 // The parts of the upgrade that the window puts together: the steps (with the
@@ -24,4 +27,5 @@ struct UpgradeParts {
 // The upgrade of one click on cb_1, under the busy pointer: makes sure the
 // database carries a version marker, runs the steps, installs the procedures
 // with auto-commit on, and closes the run with auto-commit off and a commit.
+// It stops where the marker cannot be read or the connection is lost.
 UpgradeOutcome run_upgrade(Session& sqlca, OperatorServices& ops, const UpgradeParts& parts);

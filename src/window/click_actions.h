@@ -12,8 +12,9 @@ class w_db_upgrade;
 // hands the members of the window that its subsystem uses on to it.
 
 // run_upgrade (upgrade/upgrade_driver.h) with wf_dbupgrade_2008 and, when
-// cbx_proc is ticked, cb_put_clicked; afterwards cb_1 stays disabled, as a
-// second run would replay the last step.
+// cbx_proc is ticked, cb_put_clicked; afterwards cb_1 stays disabled however
+// the click ended, as a second run would replay the last step and a stopped
+// one needs a new connection.
 UpgradeOutcome cb_1_clicked(w_db_upgrade& w);
 
 // install_package (procpack/installer.h) of is_runpath + "db.dat".

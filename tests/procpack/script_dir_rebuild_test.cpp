@@ -103,7 +103,12 @@ struct RebuildFixture : ::testing::Test {
     }
 
     void script(const std::string& name, const std::string& bytes) { install_dir.write("32k/" + name, bytes); }
-    int rebuild() { return rebuild_from_script_dir(sqlca, ops, settings, lb_1, lb_2); }
+    int rebuild() {
+        const RebuildOutcome outcome = rebuild_from_script_dir(sqlca, ops, settings, lb_1, lb_2);
+        EXPECT_TRUE(outcome.directory_found);
+        EXPECT_FALSE(outcome.connection_lost);
+        return outcome.failed_batches;
+    }
 };
 
 TEST_F(RebuildFixture, RunsEachFileInNameOrderAndEndsItsLastBatchWithTheFile) {
@@ -149,29 +154,43 @@ TEST_F(RebuildFixture, FileThatVanishedAfterTheListingCountsAsAFailure) {
                      "lb_2: b.sql完成", "msgbox [提示] 存储过程重建完成，1 个批处理失败"}));
 }
 
-struct MissingDirCase {
-    const char* label;
-    bool path_set;
-};
-
-class MissingScriptDirTest : public RebuildFixture, public ::testing::WithParamInterface<MissingDirCase> {};
-
-TEST_P(MissingScriptDirTest, ListsNothingSendsNothingAndStillCloses) {
-    if (!GetParam().path_set) settings.values.erase("PATH");
-    install_dir.write("elsewhere.sql", "print 'x'\nGO\n");  // beside where 32k would be
-    lb_1.fill_from_directory(install_dir.ansi(), "*.sql");  // a listing left from before
-    ASSERT_EQ(lb_1.count(), 1);
+TEST_F(RebuildFixture, DirectoryWithoutScriptsEndsWithTheSuccessMessage) {
+    script("notes.txt", "print 'not a script'\nGO\n");
 
     EXPECT_EQ(rebuild(), 0);
 
     EXPECT_EQ(transcript.lines(), (Lines{"msgbox [提示] 存储过程重建成功"}));
+}
+
+struct MissingDirCase {
+    const char* label;
+    void (*arrange)(RebuildFixture&);
+    std::string shown_directory;  // after "找不到脚本目录：", relative to the install directory
+};
+
+class MissingScriptDirTest : public RebuildFixture, public ::testing::WithParamInterface<MissingDirCase> {};
+
+TEST_P(MissingScriptDirTest, IsNamedInTheProgressListAndTheRebuildFails) {
+    GetParam().arrange(*this);
+    install_dir.write("elsewhere.sql", "print 'x'\nGO\n");  // beside where 32k would be
+    lb_1.fill_from_directory(install_dir.ansi(), "*.sql");  // a listing left from before
+    ASSERT_EQ(lb_1.count(), 1);
+
+    const RebuildOutcome outcome = rebuild_from_script_dir(sqlca, ops, settings, lb_1, lb_2);
+
+    EXPECT_FALSE(outcome.directory_found);
+    EXPECT_FALSE(outcome.all_rebuilt());
+    const std::string shown = GetParam().shown_directory.empty() ? "未设置 PATH" : from_ansi(install_dir.ansi()) + GetParam().shown_directory;
+    EXPECT_EQ(transcript.lines(), (Lines{"lb_2: 找不到脚本目录：" + shown, "msgbox [提示] 存储过程重建失败：找不到脚本目录"}));
     EXPECT_EQ(lb_1.count(), 0);
 }
 
 const MissingDirCase kMissingDirCases[] = {
-    {"no_32k_folder", true},
+    {"no_32k_folder", [](RebuildFixture&) {}, "32k/"},
+    {"32k_is_a_file", [](RebuildFixture& f) { f.install_dir.write("32k", "print 'x'\nGO\n"); }, "32k/"},
 #ifndef _WIN32
-    {"no_path_setting", false},  // Windows falls back to its built-in directory instead
+    // Windows falls back to its built-in directory instead.
+    {"no_path_setting", [](RebuildFixture& f) { f.settings.values.erase("PATH"); }, ""},
 #endif
 };
 

@@ -8,6 +8,7 @@
 #include "procpack/package_format.h"
 #include "runtime/ascii_text.h"
 #include "runtime/codepage.h"
+#include "statements.h"
 #include "tds_peer.h"
 #include "temp_dir.h"
 
@@ -153,6 +154,68 @@ TEST_F(PeerRunFixture, MissingPackageExitsWithFourUnlessProceduresAreLeftOut) {
     EXPECT_EQ(without_procs.exit_status, 0);
     EXPECT_EQ(lines_of(without_procs.out), (Lines{"a.sql", "a.sql完成", "[提示] 存储过程重建成功"}));
 }
+
+// How a run that does not stop at the connection ends, and the line that says
+// why. A run that stops exits with its own status; otherwise an interrupted
+// upgrade (3) goes before procedures not all rebuilt (4).
+struct ExitCase {
+    const char* label;
+    void (*arrange)(PeerRunFixture&);
+    Lines extra_args;
+    int exit_status;
+    std::string line;  // a line of the output, from its start
+};
+
+class ExitStatusTest : public PeerRunFixture, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitStatusTest, NamesTheFaultAndExitsWithItsStatus) {
+    run_dir.write("db.dat", write_package({{"pr_MS_a.sql", script_of("pr_a")}}));
+    GetParam().arrange(*this);
+
+    const ProcessResult result = run(GetParam().extra_args);
+
+    EXPECT_EQ(result.exit_status, GetParam().exit_status) << result.out << result.err;
+    const Lines out = lines_of(result.out);
+    const std::string& expected = GetParam().line;
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const std::string& line) { return line.rfind(expected, 0) == 0; }))
+        << result.out;
+}
+
+// The connection sends four batches of its own before the marker query.
+constexpr int kConnectionBatches = 4;
+
+void bad_entry(PeerRunFixture& f) {
+    f.run_dir.write("db.dat", write_package({{"pr_MS_a.sql", script_of("pr_a")}, {"pr_MS_bad.sql", "select 1"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ExitStatusTest,
+    ::testing::Values(
+        ExitCase{"marker_query_refused",
+                 [](PeerRunFixture& f) {
+                     f.peer.answer_exact(statements::kMarkerQuery, PeerAnswer::fail(208, "对象名 't_sys_system' 无效。"));
+                 },
+                 {}, 5, "[Corvane商业管理软件] 读取数据库版本失败，升级操作被中断。(错误信息：[FreeTDS][SQL Server]对象名"},
+        ExitCase{"connection_lost_mid_step",
+                 [](PeerRunFixture& f) {
+                     f.peer.set_marker("20170521");
+                     f.peer.close_at_batch(kConnectionBatches + 2 + 3);
+                 },
+                 {"--no-procs"}, 5, "[Corvane商业管理软件] 与数据库的连接已断开，升级没有完成，请重新运行本程序。"},
+        ExitCase{"entry_rejected", bad_entry, {}, 4, "[Corvane商业管理软件] pr_MS_bad.sql 语法错误！"},
+        ExitCase{"script_batch_failed",
+                 [](PeerRunFixture& f) { f.peer.answer_exact("\nprint 'a'", PeerAnswer::fail(2812, "找不到存储过程 'a'。")); },
+                 {"--no-procs"}, 4, "[提示] 存储过程重建完成，1 个批处理失败"},
+        ExitCase{"script_directory_missing",
+                 [](PeerRunFixture& f) { std::filesystem::remove_all(f.install_dir.path() / "32k"); },
+                 {"--no-procs"}, 4, "[提示] 存储过程重建失败：找不到脚本目录"},
+        ExitCase{"interrupted_before_rejected",
+                 [](PeerRunFixture& f) {
+                     f.peer.set_marker("20201126");
+                     bad_entry(f);
+                 },
+                 {}, 3, "[提示] 数据库升级程序不全，升级操作被中断。重新升级一次"}),
+    [](const auto& row) { return std::string(row.param.label); });
 
 bool changes_something(const std::string& batch) {
     const std::string lower = lower_ascii(batch);
