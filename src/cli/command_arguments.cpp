@@ -4,7 +4,10 @@
 #include "runtime/files.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <system_error>
 
 std::string ParsedArguments::option(std::string_view name, std::string fallback) const {
     const auto it = options.find(name);
@@ -39,7 +42,8 @@ std::string sort_arguments(const Arguments& args, std::size_t positional_count,
 
 bool parse_arguments(const Arguments& args, std::string_view synopsis, std::size_t positional_count,
                      std::initializer_list<std::string_view> option_names, ParsedArguments& parsed, int& exit_status) {
-    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+        std::find(args.begin(), args.end(), "-h") != args.end()) {
         std::cout << "usage: dbupgrade " << synopsis << '\n';
         exit_status = kExitDone;
         return false;
@@ -48,6 +52,22 @@ bool parse_arguments(const Arguments& args, std::string_view synopsis, std::size
     if (problem.empty()) return true;
     exit_status = usage_error(problem + "; usage: dbupgrade " + std::string(synopsis));
     return false;
+}
+
+std::string file_problem(const std::string& ansi_path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(native_path(ansi_path), error);
+    if (!std::filesystem::exists(status)) return "not found";
+    if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+    std::ifstream in(native_path(ansi_path), std::ios::binary);
+    return in ? std::string() : "cannot be read";
+}
+
+int report_unreadable_file(const std::string& argument) {
+    std::string problem = file_problem(ansi_path_argument(argument));
+    if (problem.empty()) problem = "cannot be read";  // it changed since the read failed
+    std::cerr << "dbupgrade: " << argument << ": " << problem << '\n';
+    return kExitUsage;
 }
 
 std::string ansi_path_argument(const std::string& argument) {

@@ -17,11 +17,20 @@ struct ParsedArguments {
 };
 
 // Parses `args` for a subcommand that takes `positional_count` positional
-// arguments and the value options `option_names`. On "--help" prints the
+// arguments and the value options `option_names`. On "--help" or "-h" prints the
 // synopsis and sets `exit_status` to done; on bad usage reports it and sets
 // the usage status. True when the subcommand should run.
 bool parse_arguments(const Arguments& args, std::string_view synopsis, std::size_t positional_count,
                      std::initializer_list<std::string_view> option_names, ParsedArguments& parsed, int& exit_status);
+
+// Why the file at `ansi_path` cannot be read whole: "not found", "not a
+// regular file" (a directory, a FIFO, a device), "cannot be read"; empty
+// when it can. Only looks: a FIFO is never opened.
+std::string file_problem(const std::string& ansi_path);
+
+// After a failed read of the file named by the command-line `argument`: says
+// on standard error why, and returns the usage status.
+int report_unreadable_file(const std::string& argument);
 
 // A path given on the command line as the engine holds paths (ANSI text).
 std::string ansi_path_argument(const std::string& argument);

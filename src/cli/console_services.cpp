@@ -1,5 +1,6 @@
 #include "cli/console_services.h"
 
+#include "cli/terminal_text.h"
 #include "runtime/codepage.h"
 
 #include <ostream>
@@ -13,5 +14,5 @@ std::string for_terminal(const std::string& ansi) {
 }
 
 void ConsoleServices::message_box(const std::string& title, const std::string& text) {
-    out_ << '[' << for_terminal(title) << "] " << for_terminal(text) << std::endl;
+    out_ << '[' << on_one_line(for_terminal(title)) << "] " << on_one_line(for_terminal(text)) << std::endl;
 }

@@ -6,7 +6,8 @@
 #include <string>
 
 // The operator services of the command: every message box becomes one line
-// "[title] text" on the output, as UTF-8; a beep and the pointer show nothing.
+// "[title] text" on the output, as UTF-8, its line breaks shown as \n; a beep
+// and the pointer show nothing.
 class ConsoleServices : public OperatorServices {
 public:
     explicit ConsoleServices(std::ostream& out) : out_(out) {}

@@ -1,6 +1,6 @@
 #include "cli/commands.h"
 
-#include <cstring>
+#include <cstdio>
 #include <iostream>
 #include <string_view>
 
@@ -55,7 +55,9 @@ int usage_error(const std::string& message) {
     return kExitUsage;
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int run_subcommand(int argc, char** argv) {
     if (argc < 2) {
         print_usage(std::cerr);
         return kExitUsage;
@@ -70,3 +72,18 @@ int main(int argc, char** argv) {
         if (sub.name == name) return sub.action(args);
     return usage_error("unknown subcommand '" + std::string(name) + "'");
 }
+
+// Output that did not arrive (a full disk, a closed pipe) is a failure: a
+// script that reads the list or the messages would otherwise take a
+// truncated one for the whole.
+int with_output_checked(int status) {
+    std::cout.flush();
+    const bool written = !std::cout.bad() && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (written) return status;
+    std::cerr << "dbupgrade: cannot write standard output\n";
+    return status == kExitDone ? kExitUsage : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return with_output_checked(run_subcommand(argc, argv)); }

@@ -6,7 +6,7 @@
 
 bool load_package(const std::string& file_argument, LoadedPackage& package) {
     if (!package.file.open(ansi_path_argument(file_argument))) {
-        std::cerr << "dbupgrade: " << file_argument << ": cannot be read\n";
+        report_unreadable_file(file_argument);
         return false;
     }
     package.split = split_package(package.file.bytes());

@@ -45,14 +45,23 @@ bool parse_run_options(Arguments args, RunOptions& options, int& exit_status) {
     return true;
 }
 
-// A file or directory named on the command line that is not there is a
-// mistake to report, not an empty configuration to run with.
+// The INI file that the run takes its settings from; empty where the
+// settings are the registry's.
+std::string settings_file(const RunOptions& options) {
+    return options.settings_file.empty() ? default_settings_file() : options.settings_file;
+}
+
+// A settings file or run directory that is not there is a mistake to report,
+// not an empty configuration to run with: the run would only end in the
+// driver's "no server" error, which names neither.
 std::string missing_path_problem(const RunOptions& options) {
+    if (const std::string file = settings_file(options); !file.empty()) {
+        if (const std::string problem = file_problem(ansi_path_argument(file)); !problem.empty())
+            return "settings file '" + file + "': " + problem;
+    }
     std::error_code error;
-    if (!options.settings_file.empty() && !std::filesystem::is_regular_file(options.settings_file, error))
-        return "settings file '" + options.settings_file + "' not found";
     if (!options.run_dir.empty() && !std::filesystem::is_directory(options.run_dir, error))
-        return "run directory '" + options.run_dir + "' not found";
+        return "run directory '" + options.run_dir + "': not found";
     return {};
 }
 
@@ -99,8 +108,10 @@ int run_command(const Arguments& args) {
     RunOptions options;
     int exit_status = kExitDone;
     if (!parse_run_options(args, options, exit_status)) return exit_status;
-    if (const std::string problem = missing_path_problem(options); !problem.empty())
-        return usage_error("run: " + problem);
+    if (const std::string problem = missing_path_problem(options); !problem.empty()) {
+        std::cerr << "dbupgrade: run: " << problem << '\n';
+        return kExitUsage;
+    }
 
     const std::unique_ptr<Settings> settings = open_settings(options.settings_file);
     OdbcSession sqlca(odbc_driver_name(*settings));

@@ -2,6 +2,8 @@
 #include "cli/commands.h"
 #include "cli/console_services.h"
 #include "cli/package_input.h"
+#include "cli/terminal_text.h"
+#include "runtime/ascii_text.h"
 #include "runtime/files.h"
 
 #include <filesystem>
@@ -12,21 +14,32 @@
 
 namespace {
 
+// Whether the GBK name holds a separator or another character that would make
+// it more than a name; judged by characters, since the second byte of a
+// double-byte character may be 0x5C, the byte of '\\' (乗 is 0x81 0x5C).
+bool holds_separator(std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (is_gbk_lead_byte(name[i])) ++i;
+        else if (name[i] == '/' || name[i] == '\\' || name[i] == ':' || name[i] == '\0') return true;
+    }
+    return false;
+}
+
 // An entry name becomes a file of the target directory only when it names a
 // file right there: a package must not write outside that directory.
 bool is_plain_file_name(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+    return !name.empty() && name != "." && name != ".." && !holds_separator(name);
 }
 
 bool names_are_safe(const LoadedPackage& package) {
     std::set<std::string_view> seen;
     for (const EntryView& entry : package.split.entries) {
         if (!is_plain_file_name(entry.name)) {
-            std::cerr << "dbupgrade: unpack: entry name '" << for_terminal(std::string(entry.name)) << "' is not a plain file name\n";
+            std::cerr << "dbupgrade: unpack: entry name '" << name_for_terminal(entry.name) << "' is not a plain file name\n";
             return false;
         }
         if (!seen.insert(entry.name).second) {
-            std::cerr << "dbupgrade: unpack: entry name '" << for_terminal(std::string(entry.name)) << "' occurs twice\n";
+            std::cerr << "dbupgrade: unpack: entry name '" << name_for_terminal(entry.name) << "' occurs twice\n";
             return false;
         }
     }

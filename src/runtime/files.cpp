@@ -8,6 +8,12 @@
 #include <random>
 #include <system_error>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 std::filesystem::path native_path(const std::string& ansi_path) {
@@ -41,6 +47,19 @@ std::string current_directory() {
 #endif
 }
 
+#ifndef _WIN32
+int open_regular_file(const fs::path& path) {
+    // Without O_NONBLOCK the open itself waits for a FIFO's writer; on a
+    // regular file the flag changes nothing.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+    ::close(fd);
+    return -1;
+}
+#endif
+
 bool file_exists(const std::string& ansi_path) {
     std::error_code error;
     return fs::is_regular_file(native_path(ansi_path), error);
@@ -58,11 +77,19 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+// Only a regular file: a FIFO would hold the program until some writer came,
+// and a directory or a device is no file to read whole.
 FileHandle open_for_reading(const fs::path& path) {
 #ifdef _WIN32
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return nullptr;
     return FileHandle(_wfopen(path.c_str(), L"rb"));
 #else
-    return FileHandle(std::fopen(path.c_str(), "rb"));
+    const int fd = open_regular_file(path);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) ::close(fd);
+    return FileHandle(file);
 #endif
 }
 

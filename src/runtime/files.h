@@ -20,8 +20,15 @@ bool file_exists(const std::string& ansi_path);
 
 bool directory_exists(const std::string& ansi_path);
 
-// Reads the whole file as bytes. False, with `bytes` emptied, when it cannot
-// be opened or a read fails: a read error is never taken for the end of the file.
+#ifndef _WIN32
+// Opens a regular file for reading without waiting on a FIFO: a descriptor,
+// or -1 when the path is missing, unreadable or not a regular file.
+int open_regular_file(const std::filesystem::path& path);
+#endif
+
+// Reads the whole file as bytes. False, with `bytes` emptied, when it is not
+// a regular file, cannot be opened or a read fails: a read error is never
+// taken for the end of the file.
 bool read_whole_file(const std::string& ansi_path, std::string& bytes);
 
 // Replaces the file only once its new content is complete: the bytes go to a

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -38,11 +40,12 @@ TEST(RunCommand, ClosedPortPrintsBothConnectionMessagesAndExitsWithTwo) {
     const ProcessResult result = run({"--settings", settings.string(), "--run-dir", dir.path().string()});
 
     EXPECT_EQ(result.exit_status, 2);
-    // The driver's text may run over several lines; the two messages frame it.
+    // The driver's text runs over several lines; each message stays one line.
     const Lines out = lines_of(result.out);
-    ASSERT_GE(out.size(), 2u);
+    ASSERT_EQ(out.size(), 2u) << result.out;
     EXPECT_EQ(out.front().rfind("[Corvane商业管理软件] 不能连接到数据库！(错误信息：[FreeTDS]", 0), 0u) << out.front();
-    EXPECT_EQ(out[out.size() - 2].back(), ')');
+    EXPECT_NE(out.front().find("\\n"), std::string::npos) << out.front();
+    EXPECT_EQ(out.front().back(), ')');
     EXPECT_EQ(out.back(), "[Corvane商业管理软件] 不能连接到数据库");
 }
 
@@ -65,6 +68,34 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"missing_settings_file", {"--settings", "/nonexistent/settings.ini"}},
                       UsageCase{"missing_run_dir", {"--run-dir", "/nonexistent/run"}},
                       UsageCase{"positional_argument", {"now"}}),
+    [](const auto& row) { return std::string(row.param.label); });
+
+struct SettingsFileCase {
+    const char* label;
+    void (*make)(const std::filesystem::path& file);  // what stands at the named path
+};
+
+class SettingsFileTest : public ::testing::TestWithParam<SettingsFileCase> {};
+
+// Running without it would only end in the driver's "no server" error.
+TEST_P(SettingsFileTest, NamedByTheEnvironmentButNotReadableIsNamedAndExitsWithOne) {
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "settings.ini";
+    GetParam().make(file);
+
+    const ProcessResult result =
+        run_dbupgrade({"run"}, ProcessSetup{.directory = dir.path(), .environment = {"VANTREL_SETTINGS=" + file.string()}, .output = {}});
+
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("dbupgrade: run: settings file '" + file.string() + "': ", 0), 0u) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsFileTest,
+    ::testing::Values(SettingsFileCase{"missing", [](const std::filesystem::path&) {}},
+                      SettingsFileCase{"directory", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
+                      SettingsFileCase{"fifo", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }}),
     [](const auto& row) { return std::string(row.param.label); });
 
 std::string script_of(const std::string& object) {
@@ -209,6 +240,18 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"script_directory_missing",
                  [](PeerRunFixture& f) { std::filesystem::remove_all(f.install_dir.path() / "32k"); },
                  {"--no-procs"}, 4, "[提示] 存储过程重建失败：找不到脚本目录"},
+        ExitCase{"package_is_a_fifo",
+                 [](PeerRunFixture& f) {
+                     std::filesystem::remove(f.run_dir.path() / "db.dat");
+                     ASSERT_EQ(::mkfifo((f.run_dir.path() / "db.dat").c_str(), 0600), 0);
+                 },
+                 {}, 4, "[Corvane商业管理软件] 数据库升级程序不全，升级操作被中断。"},
+        // A server text of two lines stays on the message's one line.
+        ExitCase{"create_failed",
+                 [](PeerRunFixture& f) {
+                     f.peer.answer_prefix("create procedure pr_a", PeerAnswer::fail(207, "列名 'x' 无效。\r\n第二行"));
+                 },
+                 {}, 4, "[Corvane商业管理软件] 更新失败！(错误信息：[FreeTDS][SQL Server]列名 'x' 无效。\\n第二行)"},
         ExitCase{"interrupted_before_rejected",
                  [](PeerRunFixture& f) {
                      f.peer.set_marker("20201126");
