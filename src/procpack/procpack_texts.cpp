@@ -11,7 +11,8 @@ const ProcpackTexts& procpack_texts() {
         .update_succeeded = to_ansi("更新成功！"),
         .script_dir_missing = to_ansi("找不到脚本目录："),
         .path_not_set = to_ansi("未设置 PATH"),
-        .script_unreadable = to_ansi("无法读取脚本文件："),
+        .script_dir_unreadable = to_ansi("无法读取脚本目录："),
+        .script_dir_empty = to_ansi("脚本目录中没有脚本文件："),
         .package_unwritable = to_ansi("无法写入文件："),
         .batch_failed_infix = to_ansi(" 失败："),
         .file_unreadable = to_ansi("无法读取文件"),
@@ -20,6 +21,16 @@ const ProcpackTexts& procpack_texts() {
         .rebuild_dir_missing = to_ansi("存储过程重建失败：找不到脚本目录"),
         .rebuild_finished = to_ansi("存储过程重建完成，"),
         .batches_failed_suffix = to_ansi(" 个批处理失败"),
+        .reason_separator = to_ansi("脚本或文件名含有包文件的分隔符"),
+        .reason_name_not_gbk = to_ansi("文件名无法用 GBK 表示"),
+        .reason_unreadable = to_ansi("文件无法读取"),
+        .reason_nul_byte = to_ansi("脚本或文件名含有 NUL 字节"),
     };
     return texts;
+}
+
+std::string text_cannot_pack(const std::string& ls_file, const std::string& reason) {
+    static const std::string prefix = to_ansi("无法打包：");
+    static const std::string colon = to_ansi("：");
+    return prefix + ls_file + colon + reason;
 }

@@ -13,7 +13,8 @@ struct ProcpackTexts {
     std::string update_succeeded;      // "更新成功！"
     std::string script_dir_missing;    // "找不到脚本目录：", then the directory
     std::string path_not_set;          // "未设置 PATH", in place of a script directory that no setting names
-    std::string script_unreadable;     // "无法读取脚本文件：", then the file's name
+    std::string script_dir_unreadable; // "无法读取脚本目录：", then the directory
+    std::string script_dir_empty;      // "脚本目录中没有脚本文件：", then the directory
     std::string package_unwritable;    // "无法写入文件：", then the package's path
     std::string batch_failed_infix;    // " 失败：", between a script's name and the server's text
     std::string file_unreadable;       // "无法读取文件", the reason listed for a script that cannot be read
@@ -22,6 +23,14 @@ struct ProcpackTexts {
     std::string rebuild_dir_missing;   // "存储过程重建失败：找不到脚本目录"
     std::string rebuild_finished;      // "存储过程重建完成，", then the number of failed batches
     std::string batches_failed_suffix; // " 个批处理失败"
+    // Why a script file cannot go into the package.
+    std::string reason_separator;      // "脚本或文件名含有包文件的分隔符"
+    std::string reason_name_not_gbk;   // "文件名无法用 GBK 表示"
+    std::string reason_unreadable;     // "文件无法读取"
+    std::string reason_nul_byte;       // "脚本或文件名含有 NUL 字节"
 };
 
 const ProcpackTexts& procpack_texts();
+
+// "无法打包：" + the file's name + "：" + the reason.
+std::string text_cannot_pack(const std::string& ls_file, const std::string& reason);

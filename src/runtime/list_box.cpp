@@ -65,15 +65,22 @@ void ListBox::insert(int n, const std::string& text) {
     if (observer_ != nullptr) observer_->line_inserted(*this, position, text);
 }
 
-void ListBox::fill_from_directory(const std::string& ansi_directory, const std::string& pattern) {
+ListingReport ListBox::fill_from_directory(const std::string& ansi_directory, const std::string& pattern) {
     items_.clear();
+    ListingReport report;
     std::error_code error;
     for (fs::directory_iterator it(native_path(ansi_directory), error), end; !error && it != end; it.increment(error)) {
         std::error_code entry_error;
+        if (!it->is_regular_file(entry_error)) continue;
         std::string name;
-        if (!it->is_regular_file(entry_error) || !ansi_name(*it, name)) continue;
-        if (matches_pattern(name, pattern)) items_.push_back(std::move(name));
+        if (ansi_name(*it, name)) {
+            if (matches_pattern(name, pattern)) items_.push_back(std::move(name));
+        } else if (const std::string shown = to_ansi(it->path().filename().string()); matches_pattern(shown, pattern)) {
+            report.names_without_gbk.push_back(shown);
+        }
     }
+    report.listed = !error;
     std::stable_sort(items_.begin(), items_.end(), name_less_ignoring_case);
     if (observer_ != nullptr) observer_->list_reset(*this);
+    return report;
 }

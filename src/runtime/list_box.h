@@ -4,6 +4,15 @@
 #include <string>
 #include <vector>
 
+// What a directory listing met besides the names it took, for callers that
+// must not act on an incomplete list.
+struct ListingReport {
+    bool listed = false;  // the directory was opened and read to its end
+    // Matching files left out because their names have no GBK form, as GBK
+    // text with '?' for each character that GBK lacks.
+    std::vector<std::string> names_without_gbk;
+};
+
 class ListBox;
 
 // Told of every change to a list box, so that a screen can follow it.
@@ -41,8 +50,9 @@ public:
     // Replaces the items with the names of the ordinary files in `ansi_directory`
     // whose names match `pattern` ("*.sql"; '*' and '?' wildcards, letter case
     // ignored), sorted by name ignoring letter case. A missing directory gives
-    // an empty list. Names that the file system holds in UTF-8 become GBK.
-    void fill_from_directory(const std::string& ansi_directory, const std::string& pattern);
+    // an empty list. Names that the file system holds in UTF-8 become GBK;
+    // a name with no GBK form is left out, and the report says so.
+    ListingReport fill_from_directory(const std::string& ansi_directory, const std::string& pattern);
 
 private:
     std::string name_;

@@ -41,6 +41,21 @@ TEST(PackCommand, MissingDirectoryIsAMessageAndExitOne) {
     EXPECT_FALSE(fs::exists(dir.path() / "db.dat"));
 }
 
+TEST(PackCommand, RefusalKeepsTheOldPackageAndExitsOne) {
+    TempDir dir;
+    dir.write("db.dat", "old package");
+    dir.write("src/a.sql", "-- ####\r\n" + kScript);
+    dir.write("empty/readme.txt", "not a script");
+
+    const ProcessResult clash = dbupgrade(dir, {"pack", "src"});
+    EXPECT_EQ(clash.exit_status, 1);
+    EXPECT_EQ(clash.out, "[Corvane商业管理软件] 无法打包：a.sql：脚本或文件名含有包文件的分隔符\n");
+    const ProcessResult empty = dbupgrade(dir, {"pack", "empty"});
+    EXPECT_EQ(empty.exit_status, 1);
+    EXPECT_EQ(empty.out, "[Corvane商业管理软件] 脚本目录中没有脚本文件：empty/\n");
+    EXPECT_EQ(read_bytes(dir.path() / "db.dat"), "old package");
+}
+
 TEST(ListCommand, PrintsEachNameWithItsScriptLength) {
     TempDir dir;
     dir.write("db.dat", write_package({{"pr_MS_a.sql", kScript}, {to_ansi("过程.sql"), to_ansi("商品")}}));
@@ -96,6 +111,22 @@ TEST(CheckCommand, NamesEachRefusedEntryOfTheKindAndExitsOne) {
     EXPECT_EQ(result.out,
               "pr_MS_bad.sql: no \"create \" within the first 200 bytes\n2 of 3 entries are meant for MSS; 1 failed\n");
     EXPECT_EQ(dbupgrade(dir, {"check", "db.dat", "--dbms", "ODBC"}).exit_status, 1);
+}
+
+TEST(CheckCommand, KeywordsInsideNamesAndCommentsDoNotPass) {
+    TempDir dir;
+    const std::string drop = "drop procedure p\r\ngo\r\n";
+    dir.write("db.dat", write_package({{"pr_MS_a.sql", kScript},
+                                       {"pr_MS_commented_out.sql", "-- " + drop + "-- create procedure p as begin end"},
+                                       {"pr_MS_no_body.sql", drop + "create procedure p @begin_date datetime as select 1"},
+                                       {"pr_MS_no_as.sql", drop + "create procedure pr_last @x int\r\nbegin end"}}));
+    const ProcessResult result = dbupgrade(dir, {"check", "db.dat"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out,
+              "pr_MS_commented_out.sql: no \"create \" within the first 200 bytes\n"
+              "pr_MS_no_body.sql: no \"begin\" after \"create \"\n"
+              "pr_MS_no_as.sql: no \"as\" in front of \"begin\"\n"
+              "4 of 4 entries are meant for MSS; 3 failed\n");
 }
 
 TEST(CheckCommand, DamagedPackageExitsOne) {

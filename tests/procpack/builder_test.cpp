@@ -12,12 +12,15 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -26,6 +29,39 @@ namespace {
 
 using Lines = std::vector<std::string>;
 const std::string kApp = "msgbox [Corvane商业管理软件] ";
+
+// Takes every permission from a directory for the life of the object.
+class NoPermissions {
+public:
+    explicit NoPermissions(fs::path path) : path_(std::move(path)) { fs::permissions(path_, fs::perms::none); }
+    ~NoPermissions() { fs::permissions(path_, fs::perms::owner_all); }
+    NoPermissions(const NoPermissions&) = delete;
+    NoPermissions& operator=(const NoPermissions&) = delete;
+
+private:
+    fs::path path_;
+};
+
+// Root reads a directory whatever its mode, through two capabilities; this
+// thread gives them up for the life of the object (they stay permitted, so
+// they come back), so that a directory without read permission is unreadable
+// to whoever runs the test. A user without them is not affected.
+class WithoutReadOverride {
+public:
+    WithoutReadOverride() {
+        syscall(SYS_capget, &header_, saved_);
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        syscall(SYS_capset, &header_, lowered);
+    }
+    ~WithoutReadOverride() { syscall(SYS_capset, &header_, saved_); }
+    WithoutReadOverride(const WithoutReadOverride&) = delete;
+    WithoutReadOverride& operator=(const WithoutReadOverride&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+};
 
 struct BuilderFixture : ::testing::Test {
     TempDir run_dir;
@@ -61,12 +97,6 @@ TEST_F(BuilderFixture, PacksTheScriptsInListOrderAsTheWriterWouldAndAgainTheSame
     EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", "pointer: restored", "pointer: busy", "pointer: restored"}));
 }
 
-TEST_F(BuilderFixture, EmptyDirectoryGivesTheEndMarkerAlone) {
-    fs::create_directory(run_dir.path() / "pr_tr");
-    ASSERT_TRUE(pack());
-    EXPECT_EQ(read_bytes(package_path()), "@@@@");
-}
-
 TEST_F(BuilderFixture, MissingDirectoryKeepsTheOldPackage) {
     run_dir.write("db.dat", "old package");
     EXPECT_FALSE(pack());
@@ -74,6 +104,48 @@ TEST_F(BuilderFixture, MissingDirectoryKeepsTheOldPackage) {
     EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", kApp + "找不到脚本目录：" + (run_dir.path() / "pr_tr/").string(),
                                          "pointer: restored"}));
 }
+
+struct RefusalCase {
+    std::string label;
+    std::vector<std::pair<std::string, std::string>> scripts;  // UTF-8 name under pr_tr/, bytes
+    std::string message;                                       // after the title; "{dir}" is the source directory
+};
+
+void PrintTo(const RefusalCase& row, std::ostream* out) { *out << row.label; }
+
+const std::string kClash = "：脚本或文件名含有包文件的分隔符";
+
+std::vector<RefusalCase> refusal_cases() {
+    const std::string fine = "create procedure p as begin end\r\n";
+    return {
+        {"comment_ruler_in_a_script", {{"a.sql", fine}, {"b.sql", "-- ####\r\n" + fine}}, "无法打包：b.sql" + kClash},
+        {"script_begins_with_a_hash", {{"a.sql", "# notes\r\n" + fine}}, "无法打包：a.sql" + kClash},
+        {"name_holds_the_body_head", {{"a^^^^b.sql", fine}}, "无法打包：a^^^^b.sql" + kClash},
+        {"name_holds_the_body_end", {{"a####.sql", fine}}, "无法打包：a####.sql" + kClash},
+        {"name_without_gbk_form", {{"a.sql", fine}, {"\xF0\x9F\x98\x80.sql", fine}},
+         "无法打包：?.sql：文件名无法用 GBK 表示"},
+        {"script_holds_a_nul_byte", {{"a.sql", std::string("x\0y", 3)}}, "无法打包：a.sql：脚本或文件名含有 NUL 字节"},
+        {"no_scripts", {{"readme.txt", fine}}, "脚本目录中没有脚本文件：{dir}"},
+    };
+}
+
+class BuilderRefusalTest : public BuilderFixture, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(BuilderRefusalTest, SaysWhyAndKeepsTheOldPackageByteForByte) {
+    run_dir.write("db.dat", "old package");
+    for (const auto& [name, bytes] : GetParam().scripts) run_dir.write("pr_tr/" + name, bytes);
+    std::string message = GetParam().message;
+    if (const std::size_t at = message.find("{dir}"); at != std::string::npos)
+        message.replace(at, 5, (run_dir.path() / "pr_tr/").string());
+
+    EXPECT_FALSE(pack());
+    EXPECT_EQ(read_bytes(package_path()), "old package");
+    EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", kApp + message, "pointer: restored"}));
+    EXPECT_EQ(run_dir_names(), (Lines{"db.dat", "pr_tr"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, BuilderRefusalTest, ::testing::ValuesIn(refusal_cases()),
+                         [](const auto& row) { return row.param.label; });
 
 TEST_F(BuilderFixture, UnreadableScriptKeepsTheOldPackageAndWritesNothing) {
     run_dir.write("db.dat", "old package");
@@ -83,7 +155,7 @@ TEST_F(BuilderFixture, UnreadableScriptKeepsTheOldPackageAndWritesNothing) {
 
     EXPECT_FALSE(pack());
     EXPECT_EQ(read_bytes(package_path()), "old package");
-    EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", kApp + "无法读取脚本文件：bad.sql", "pointer: restored"}));
+    EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", kApp + "无法打包：bad.sql：文件无法读取", "pointer: restored"}));
     EXPECT_EQ(run_dir_names(), (Lines{"db.dat", "pr_tr"}));
 }
 
@@ -190,5 +262,21 @@ INSTANTIATE_TEST_SUITE_P(Faults, UnwritablePackageTest,
                                            WriteFaultCase{"write_cut_short", WriteFault::write_cut_short},
                                            WriteFaultCase{"read_only_directory", WriteFault::read_only_directory}),
                          [](const auto& row) { return std::string(row.param.label); });
+
+TEST_F(BuilderFixture, DirectoryWithoutReadPermissionKeepsTheOldPackage) {
+    run_dir.write("db.dat", "old package");
+    run_dir.write("pr_tr/a.sql", "fine");
+    const fs::path source = run_dir.path() / "pr_tr";
+    const NoPermissions locked(source);
+    const WithoutReadOverride as_plain_user;
+    std::error_code error;
+    fs::directory_iterator probe(source, error);
+    ASSERT_TRUE(error) << "the locked directory can still be listed, so the test would prove nothing";
+
+    EXPECT_FALSE(pack());
+    EXPECT_EQ(read_bytes(package_path()), "old package");
+    EXPECT_EQ(transcript.lines(),
+              (Lines{"pointer: busy", kApp + "无法读取脚本目录：" + (source / "").string(), "pointer: restored"}));
+}
 
 }  // namespace

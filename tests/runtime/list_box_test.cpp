@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -24,10 +25,24 @@ TEST(ListBoxListing, OrdinaryMatchingFilesSortedIgnoringCase) {
     std::filesystem::create_directory(dir.path() / "x.sql");
     ListBox list;
 
-    list.fill_from_directory(dir.ansi(), "*.sql");
+    const ListingReport report = list.fill_from_directory(dir.ansi(), "*.sql");
 
     EXPECT_EQ(list.items(), (Items{"A.sql", "b.sql", "C.SQL", to_ansi("会员.sql")}));
     EXPECT_EQ(list.item(4), "\xBB\xE1\xD4\xB1.sql");
+    EXPECT_TRUE(report.listed);
+    EXPECT_TRUE(report.names_without_gbk.empty());
+}
+
+TEST(ListBoxListing, NameWithoutGbkFormIsLeftOutAndReported) {
+    TempDir dir;
+    for (const char* name : {"a.sql", "\xF0\x9F\x98\x80.sql", "\xF0\x9F\x98\x80.txt", "bad\xFF.sql"}) dir.write(name, "x");
+    ListBox list;
+
+    ListingReport report = list.fill_from_directory(dir.ansi(), "*.sql");
+
+    EXPECT_EQ(list.items(), (Items{"a.sql"}));
+    std::sort(report.names_without_gbk.begin(), report.names_without_gbk.end());
+    EXPECT_EQ(report.names_without_gbk, (Items{"?.sql", "bad?.sql"}));
 }
 
 TEST(ListBoxListing, MissingDirectoryGivesAnEmptyListInsteadOfTheOldItems) {
@@ -37,7 +52,7 @@ TEST(ListBoxListing, MissingDirectoryGivesAnEmptyListInsteadOfTheOldItems) {
     ResetCounter observer;
     list.set_observer(&observer);
 
-    list.fill_from_directory(dir.ansi() + "missing", "*.sql");
+    EXPECT_FALSE(list.fill_from_directory(dir.ansi() + "missing", "*.sql").listed);
 
     EXPECT_EQ(list.count(), 0);
     EXPECT_EQ(observer.resets, 1);
