@@ -1,7 +1,6 @@
 #include "cli/command_arguments.h"
 
 #include "runtime/codepage.h"
-#include "runtime/files.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -54,34 +53,34 @@ bool parse_arguments(const Arguments& args, std::string_view synopsis, std::size
     return false;
 }
 
-std::string file_problem(const std::string& ansi_path) {
+std::string file_problem(const std::filesystem::path& path) {
     std::error_code error;
-    const auto status = std::filesystem::status(native_path(ansi_path), error);
+    const auto status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status)) return "not found";
     if (!std::filesystem::is_regular_file(status)) return "not a regular file";
-    std::ifstream in(native_path(ansi_path), std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     return in ? std::string() : "cannot be read";
 }
 
 int report_unreadable_file(const std::string& argument) {
-    std::string problem = file_problem(ansi_path_argument(argument));
+    std::string problem = file_problem(path_argument(argument));
     if (problem.empty()) problem = "cannot be read";  // it changed since the read failed
-    std::cerr << "dbupgrade: " << argument << ": " << problem << '\n';
+    std::cerr << "dbupgrade: " << argument_for_terminal(argument) << ": " << problem << '\n';
     return kExitUsage;
 }
 
-std::string ansi_path_argument(const std::string& argument) {
+std::filesystem::path path_argument(const std::string& argument) {
 #ifdef _WIN32
-    return argument;  // arguments arrive in the ANSI code page already
+    return std::filesystem::path(std::u8string(argument.begin(), argument.end()));
 #else
-    std::string ansi;
-    return try_to_ansi(argument, ansi) ? ansi : argument;
+    return std::filesystem::path(argument);
 #endif
 }
 
-std::string ansi_directory_argument(const std::string& argument) {
-    std::string directory = ansi_path_argument(argument);
-    if (directory.empty() || (directory.back() != path_separator() && directory.back() != '/'))
-        directory += path_separator();
-    return directory;
+std::string argument_for_terminal(const std::string& argument) {
+#ifdef _WIN32
+    return to_ansi(argument);  // the console code page of the store computers is the ANSI one
+#else
+    return argument;
+#endif
 }

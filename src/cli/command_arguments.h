@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,17 +24,19 @@ struct ParsedArguments {
 bool parse_arguments(const Arguments& args, std::string_view synopsis, std::size_t positional_count,
                      std::initializer_list<std::string_view> option_names, ParsedArguments& parsed, int& exit_status);
 
-// Why the file at `ansi_path` cannot be read whole: "not found", "not a
-// regular file" (a directory, a FIFO, a device), "cannot be read"; empty
-// when it can. Only looks: a FIFO is never opened.
-std::string file_problem(const std::string& ansi_path);
+// Why the file at `path` cannot be read whole: "not found", "not a regular
+// file" (a directory, a FIFO, a device), "cannot be read"; empty when it can.
+// Only looks: a FIFO is never opened.
+std::string file_problem(const std::filesystem::path& path);
 
 // After a failed read of the file named by the command-line `argument`: says
 // on standard error why, and returns the usage status.
 int report_unreadable_file(const std::string& argument);
 
-// A path given on the command line as the engine holds paths (ANSI text).
-std::string ansi_path_argument(const std::string& argument);
+// A path given on the command line, in the platform's own form. Arguments
+// are the bytes given on Linux and UTF-8 on Windows (read from the wide
+// command line), so a name in any characters arrives whole.
+std::filesystem::path path_argument(const std::string& argument);
 
-// The same, as a directory that ends in the platform's separator.
-std::string ansi_directory_argument(const std::string& argument);
+// An argument echoed in a message on the terminal.
+std::string argument_for_terminal(const std::string& argument);

@@ -2,6 +2,7 @@
 
 #include "cli/terminal_text.h"
 #include "runtime/codepage.h"
+#include "runtime/files.h"
 
 #include <ostream>
 
@@ -10,6 +11,14 @@ std::string for_terminal(const std::string& ansi) {
     return ansi;  // the console code page of the store computers is the ANSI one
 #else
     return from_ansi(ansi);
+#endif
+}
+
+std::string path_for_terminal(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return path_text(path);
+#else
+    return path.string();
 #endif
 }
 

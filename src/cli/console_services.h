@@ -2,6 +2,7 @@
 
 #include "runtime/operator_services.h"
 
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 
@@ -25,3 +26,7 @@ private:
 
 // An ANSI (GBK) text as the terminal shows it.
 std::string for_terminal(const std::string& ansi);
+
+// A path as the terminal shows it: as it is on Linux, whatever its
+// characters; in the console's code page on Windows.
+std::string path_for_terminal(const std::filesystem::path& path);

@@ -1,6 +1,8 @@
+#include "cli/command_arguments.h"
 #include "cli/commands.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
 
@@ -57,20 +59,21 @@ int usage_error(const std::string& message) {
 
 namespace {
 
-int run_subcommand(int argc, char** argv) {
-    if (argc < 2) {
+// `command_line` holds the subcommand and its arguments.
+int run_subcommand(const Arguments& command_line) {
+    if (command_line.empty()) {
         print_usage(std::cerr);
         return kExitUsage;
     }
-    const std::string_view name = argv[1];
+    const std::string& name = command_line.front();
     if (name == "--help" || name == "-h" || name == "help") {
         print_usage(std::cout);
         return kExitDone;
     }
-    const Arguments args(argv + 2, argv + argc);
+    const Arguments args(command_line.begin() + 1, command_line.end());
     for (const Subcommand& sub : kSubcommands)
         if (sub.name == name) return sub.action(args);
-    return usage_error("unknown subcommand '" + std::string(name) + "'");
+    return usage_error("unknown subcommand '" + argument_for_terminal(name) + "'");
 }
 
 // Output that did not arrive (a full disk, a closed pipe) is a failure: a
@@ -86,4 +89,17 @@ int with_output_checked(int status) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return with_output_checked(run_subcommand(argc, argv)); }
+#ifdef _WIN32
+// The wide command line, so that a path in characters outside the ANSI code
+// page arrives whole; the arguments go on as UTF-8.
+int wmain(int argc, wchar_t** argv) {
+    Arguments command_line;
+    for (int i = 1; i < argc; ++i) {
+        const std::u8string utf8 = std::filesystem::path(argv[i]).u8string();
+        command_line.emplace_back(utf8.begin(), utf8.end());
+    }
+    return with_output_checked(run_subcommand(command_line));
+}
+#else
+int main(int argc, char** argv) { return with_output_checked(run_subcommand(Arguments(argv + 1, argv + argc))); }
+#endif

@@ -47,27 +47,25 @@ bool parse_run_options(Arguments args, RunOptions& options, int& exit_status) {
 
 // The INI file that the run takes its settings from; empty where the
 // settings are the registry's.
-std::string settings_file(const RunOptions& options) {
-    return options.settings_file.empty() ? default_settings_file() : options.settings_file;
+std::filesystem::path settings_file(const RunOptions& options) {
+    return options.settings_file.empty() ? default_settings_file() : path_argument(options.settings_file);
 }
 
 // A settings file or run directory that is not there is a mistake to report,
 // not an empty configuration to run with: the run would only end in the
 // driver's "no server" error, which names neither.
 std::string missing_path_problem(const RunOptions& options) {
-    if (const std::string file = settings_file(options); !file.empty()) {
-        if (const std::string problem = file_problem(ansi_path_argument(file)); !problem.empty())
-            return "settings file '" + file + "': " + problem;
+    if (const std::filesystem::path file = settings_file(options); !file.empty()) {
+        if (const std::string problem = file_problem(file); !problem.empty())
+            return "settings file '" + path_for_terminal(file) + "': " + problem;
     }
-    std::error_code error;
-    if (!options.run_dir.empty() && !std::filesystem::is_directory(options.run_dir, error))
-        return "run directory '" + options.run_dir + "': not found";
+    if (!options.run_dir.empty() && !directory_exists(path_argument(options.run_dir)))
+        return "run directory '" + argument_for_terminal(options.run_dir) + "': not found";
     return {};
 }
 
-std::string run_path(const RunOptions& options) {
-    if (options.run_dir.empty()) return current_directory() + path_separator();
-    return ansi_directory_argument(options.run_dir);
+std::filesystem::path run_path(const RunOptions& options) {
+    return options.run_dir.empty() ? current_directory() : path_argument(options.run_dir);
 }
 
 void print_line(const std::string& ansi) { std::cout << for_terminal(ansi) << std::endl; }
@@ -113,7 +111,7 @@ int run_command(const Arguments& args) {
         return kExitUsage;
     }
 
-    const std::unique_ptr<Settings> settings = open_settings(options.settings_file);
+    const std::unique_ptr<Settings> settings = open_settings(settings_file(options));
     OdbcSession sqlca(odbc_driver_name(*settings));
     ConsoleServices ops(std::cout);
     ConsoleView view(ops, std::cout);

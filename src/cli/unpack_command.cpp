@@ -26,9 +26,13 @@ bool holds_separator(std::string_view name) {
 }
 
 // An entry name becomes a file of the target directory only when it names a
-// file right there: a package must not write outside that directory.
+// file right there: a package must not write outside that directory. Checked
+// on the name as the file system will take it too, since bytes that are not
+// GBK reach it as they are.
 bool is_plain_file_name(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && !holds_separator(name);
+    if (name.empty() || holds_separator(name)) return false;
+    const std::filesystem::path file = path_from_ansi(name);
+    return file == file.filename() && file != "." && file != "..";
 }
 
 bool names_are_safe(const LoadedPackage& package) {
@@ -54,16 +58,16 @@ int unpack_command(const Arguments& args) {
     if (!input.parsed.options.contains("-C")) return usage_error("unpack needs -C DIR");
     if (!names_are_safe(input.package)) return kExitUsage;
 
-    const std::string directory = ansi_directory_argument(input.parsed.options.at("-C"));
+    const std::string& directory = input.parsed.options.at("-C");
     std::error_code error;
-    std::filesystem::create_directories(native_path(directory), error);
+    std::filesystem::create_directories(path_argument(directory), error);
     for (const EntryView& entry : input.package.split.entries) {
-        const std::string target = directory + std::string(entry.name);
-        if (!replace_file(target, reverse_bytes(entry.reversed_body))) {
-            std::cerr << "dbupgrade: unpack: cannot write " << for_terminal(target) << '\n';
+        if (!replace_file(path_argument(directory) / path_from_ansi(entry.name), reverse_bytes(entry.reversed_body))) {
+            std::cerr << "dbupgrade: unpack: cannot write " << name_for_terminal(entry.name) << " into "
+                      << argument_for_terminal(directory) << '\n';
             return kExitUsage;
         }
     }
-    std::cout << input.package.split.entries.size() << " scripts unpacked into " << input.parsed.options.at("-C") << '\n';
+    std::cout << input.package.split.entries.size() << " scripts unpacked into " << argument_for_terminal(directory) << '\n';
     return kExitDone;
 }

@@ -52,7 +52,7 @@ InstallOutcome install_entries(Session& sqlca, OperatorServices& ops, const std:
 
 }  // namespace
 
-InstallOutcome install_package(Session& sqlca, OperatorServices& ops, const std::string& package_path) {
+InstallOutcome install_package(Session& sqlca, OperatorServices& ops, const std::filesystem::path& package_path) {
     const BusyPointer busy(ops);
     if (!file_exists(package_path)) {
         ops.message_box(gs_appname(), procpack_texts().package_incomplete);

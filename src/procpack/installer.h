@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <filesystem>
 
 class OperatorServices;
 class Session;
@@ -19,4 +19,4 @@ enum class InstallOutcome {
 // session's kind of server, in package order. An entry whose create text
 // cannot be prepared is reported and passed over; the first failed create
 // ends the run, and so does a lost connection.
-InstallOutcome install_package(Session& sqlca, OperatorServices& ops, const std::string& package_path);
+InstallOutcome install_package(Session& sqlca, OperatorServices& ops, const std::filesystem::path& package_path);

@@ -20,8 +20,8 @@ void MappedFile::unmap() {
 }
 
 #ifdef _WIN32
-bool MappedFile::open(const std::string& ansi_path) {
-    const bool read = read_whole_file(ansi_path, buffer_);
+bool MappedFile::open(const std::filesystem::path& path) {
+    const bool read = read_whole_file(path, buffer_);
     bytes_ = buffer_;
     return read;
 }
@@ -39,11 +39,11 @@ void* map_whole(int fd, std::size_t size) {
 
 }  // namespace
 
-bool MappedFile::open(const std::string& ansi_path) {
+bool MappedFile::open(const std::filesystem::path& path) {
     unmap();
     buffer_.clear();
     bytes_ = {};
-    const int fd = open_regular_file(native_path(ansi_path));
+    const int fd = open_regular_file(path);
     if (fd < 0) return false;
     struct stat info {};
     const bool sized = fstat(fd, &info) == 0;
@@ -55,7 +55,7 @@ bool MappedFile::open(const std::string& ansi_path) {
         return true;
     }
     // Empty files, and files that cannot be mapped, are read the plain way.
-    const bool read = sized && read_whole_file(ansi_path, buffer_);
+    const bool read = sized && read_whole_file(path, buffer_);
     bytes_ = buffer_;
     return read;
 }

@@ -17,7 +17,7 @@ struct ScriptRun {
     Session& sqlca;
     OperatorServices& ops;
     ListBox& progress;
-    const std::string& ls_file;
+    const std::string& ls_file;  // GBK, as listed and shown
     RebuildOutcome& outcome;
 
     void report_failure(const std::string& reason) const {
@@ -44,10 +44,10 @@ struct ScriptRun {
     }
 
     // False when the rebuild has to stop; the file is then not marked done.
-    bool run(const std::string& ls_sql_dir) const {
+    bool run(const std::filesystem::path& script_file) const {
         progress.insert(1, ls_file);
         std::string script;
-        if (!read_whole_file(ls_sql_dir + ls_file, script)) report_failure(procpack_texts().file_unreadable);
+        if (!read_whole_file(script_file, script)) report_failure(procpack_texts().file_unreadable);
         else if (!run_batches(script)) return false;
         progress.insert(1, ls_file + procpack_texts().script_done_suffix);
         return true;
@@ -64,30 +64,29 @@ void show_closing_message(OperatorServices& ops, int failed) {
 
 // Running nothing is not a rebuild: the operator learns which directory is
 // missing, and the closing message says that the rebuild failed.
-void report_missing_directory(OperatorServices& ops, ListBox& progress, const std::string& ls_sql_dir) {
+void report_missing_directory(OperatorServices& ops, ListBox& progress, const std::filesystem::path& ls_sql_dir) {
     const ProcpackTexts& texts = procpack_texts();
-    progress.insert(1, texts.script_dir_missing + (ls_sql_dir.empty() ? texts.path_not_set : ls_sql_dir));
+    progress.insert(1, texts.script_dir_missing + (ls_sql_dir.empty() ? texts.path_not_set : directory_text(ls_sql_dir)));
     ops.message_box(text_notice_title(), texts.rebuild_dir_missing);
 }
 
 }  // namespace
 
-std::string script_directory(const Settings& settings) {
-    const std::string sep(1, path_separator());
+std::filesystem::path script_directory(const Settings& settings) {
 #ifdef _WIN32
-    std::string ls_sql_dir = "E:\\g\\vantrel\\db_upgrade\\32k\\";
-    settings.read("PATH", ls_sql_dir);
+    std::filesystem::path ls_sql_dir = L"E:\\g\\vantrel\\db_upgrade\\32k\\";
+    settings.read_path("PATH", ls_sql_dir);
 #else
     // Without PATH the join would name /32k/ at the root of the file system.
-    std::string ls_sql_dir;
-    if (!settings.read("PATH", ls_sql_dir) || ls_sql_dir.empty()) return {};
+    std::filesystem::path ls_sql_dir;
+    if (!settings.read_path("PATH", ls_sql_dir) || ls_sql_dir.empty()) return {};
 #endif
-    return ls_sql_dir + sep + "32k" + sep;
+    return ls_sql_dir / "32k" / "";
 }
 
 RebuildOutcome rebuild_from_script_dir(Session& sqlca, OperatorServices& ops, const Settings& settings,
                                        ListBox& listing, ListBox& progress) {
-    const std::string ls_sql_dir = script_directory(settings);
+    const std::filesystem::path ls_sql_dir = script_directory(settings);
     // An empty directory name lists nothing, which also clears the listing.
     listing.fill_from_directory(ls_sql_dir, "*.sql");
     RebuildOutcome outcome;
@@ -98,7 +97,7 @@ RebuildOutcome rebuild_from_script_dir(Session& sqlca, OperatorServices& ops, co
     }
     for (int i = 1; i <= listing.count(); ++i) {
         const std::string ls_file = listing.item(i);
-        if (!ScriptRun{sqlca, ops, progress, ls_file, outcome}.run(ls_sql_dir)) return outcome;
+        if (!ScriptRun{sqlca, ops, progress, ls_file, outcome}.run(ls_sql_dir / listing.file_name(i))) return outcome;
     }
     show_closing_message(ops, outcome.failed_batches);
     return outcome;

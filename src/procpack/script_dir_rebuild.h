@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <filesystem>
 
 class ListBox;
 class OperatorServices;
@@ -11,7 +11,7 @@ class Settings;
 // Windows a missing PATH leaves the built-in E:\g\vantrel\db_upgrade\32k\ in
 // its place; elsewhere a missing or empty PATH means there is no script
 // directory, and the result is empty.
-std::string script_directory(const Settings& settings);
+std::filesystem::path script_directory(const Settings& settings);
 
 // How the rebuild ended.
 struct RebuildOutcome {

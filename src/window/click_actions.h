@@ -17,10 +17,10 @@ class w_db_upgrade;
 // one needs a new connection.
 UpgradeOutcome cb_1_clicked(w_db_upgrade& w);
 
-// install_package (procpack/installer.h) of is_runpath + "db.dat".
+// install_package (procpack/installer.h) of "db.dat" in is_runpath.
 InstallOutcome cb_put_clicked(w_db_upgrade& w);
 
-// pack_developer_scripts (procpack/builder.h) into is_runpath + "db.dat",
+// pack_developer_scripts (procpack/builder.h) into "db.dat" in is_runpath,
 // listing the scripts in lb_1.
 bool cb_get_clicked(w_db_upgrade& w);
 

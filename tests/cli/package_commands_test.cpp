@@ -137,6 +137,21 @@ TEST(CheckCommand, DamagedPackageExitsOne) {
     EXPECT_NE(result.err.find("damaged"), std::string::npos) << result.err;
 }
 
+// ö has no GBK form: a folder named with it works like any other.
+TEST(PackageCommands, WorkInAFolderOutsideGbk) {
+    TempDir dir;
+    dir.write("Jörg/src/pr_MS_a.sql", kScript);
+
+    const ProcessResult pack = dbupgrade(dir, {"pack", "Jörg/src", "-o", "Jörg/db.dat"});
+    EXPECT_EQ(pack.exit_status, 0) << pack.out << pack.err;
+    const ProcessResult list = dbupgrade(dir, {"list", "Jörg/db.dat"});
+    EXPECT_EQ(list.out, "pr_MS_a.sql\t" + std::to_string(kScript.size()) + "\n") << list.err;
+    EXPECT_EQ(dbupgrade(dir, {"check", "Jörg/db.dat"}).exit_status, 0);
+    EXPECT_EQ(dbupgrade(dir, {"unpack", "Jörg/db.dat", "-C", "Jörg/out"}).exit_status, 0);
+    EXPECT_EQ(read_bytes(dir.path() / "Jörg" / "out" / "pr_MS_a.sql"), kScript);
+    EXPECT_EQ(dbupgrade(dir, {"prepare", "Jörg/src/pr_MS_a.sql"}).exit_status, 0);
+}
+
 TEST(ListCommand, EscapesControlCharactersInNamesSoThatEachEntryStaysOneLine) {
     TempDir dir;
     dir.write("db.dat", write_package({{"a\tb\r\nc.sql", "x"}, {to_ansi("过程\x01.sql"), "yz"}}));

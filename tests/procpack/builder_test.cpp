@@ -69,7 +69,7 @@ struct BuilderFixture : ::testing::Test {
     RecordingOperator ops{transcript};
     ListBox lb_1;
 
-    bool pack() { return pack_developer_scripts(ops, lb_1, run_dir.ansi()); }
+    bool pack() { return pack_developer_scripts(ops, lb_1, run_dir.path()); }
     fs::path package_path() const { return run_dir.path() / "db.dat"; }
     std::vector<std::string> run_dir_names() const {
         std::vector<std::string> names;
@@ -95,6 +95,17 @@ TEST_F(BuilderFixture, PacksTheScriptsInListOrderAsTheWriterWouldAndAgainTheSame
     ASSERT_TRUE(pack());
     EXPECT_EQ(read_bytes(package_path()), first);
     EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", "pointer: restored", "pointer: busy", "pointer: restored"}));
+}
+
+// ö has no GBK form: neither the scripts' folder nor the package's may need one.
+TEST_F(BuilderFixture, PacksFromAndIntoFoldersOutsideGbk) {
+    run_dir.write("Jörg/src/a.sql", "a");
+    const fs::path out = run_dir.path() / "Åsa" / "db.dat";
+    fs::create_directory(out.parent_path());
+
+    ASSERT_TRUE(build_package(ops, lb_1, run_dir.path() / "Jörg" / "src", out));
+
+    EXPECT_EQ(read_bytes(out), write_package({{"a.sql", "a"}}));
 }
 
 TEST_F(BuilderFixture, MissingDirectoryKeepsTheOldPackage) {
@@ -253,7 +264,7 @@ TEST_P(UnwritablePackageTest, OldPackageStaysNoTemporaryFileIsLeftAndTheMessageN
     EXPECT_FALSE(packed);
     EXPECT_EQ(old_package(), before);
     EXPECT_EQ(run_dir_names(), (Lines{"db.dat", "pr_tr"}));
-    EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", kApp + "无法写入文件：" + from_ansi(run_dir.ansi()) + "db.dat",
+    EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", kApp + "无法写入文件：" + (run_dir.path() / "db.dat").string(),
                                          "pointer: restored"}));
 }
 

@@ -39,7 +39,7 @@ struct InstallerFixture : ::testing::Test {
 
     InstallerFixture() { sqlca.dbms = "MSS"; }
     void package(const std::vector<PackageEntry>& entries) const { run_dir.write("db.dat", write_package(entries)); }
-    InstallOutcome install() { return install_package(sqlca, ops, run_dir.ansi() + "db.dat"); }
+    InstallOutcome install() { return install_package(sqlca, ops, run_dir.path() / "db.dat"); }
 };
 
 TEST_F(InstallerFixture, DropsThenCreatesEachEntryAndReportsSuccess) {
@@ -99,6 +99,15 @@ TEST_F(InstallerFixture, LostConnectionStopsTheInstallerAtOnceWithItsOwnMessage)
               (Lines{"pointer: busy", "exec: " + drop_of("pr_1"),
                      kApp + "与数据库的连接已断开，升级没有完成，请重新运行本程序。(错误信息：Communication link failure)",
                      "pointer: restored"}));
+}
+
+// ö has no GBK form; the package was taken for missing in such a folder.
+TEST_F(InstallerFixture, PackageInAFolderOutsideGbkIsFound) {
+    const std::filesystem::path folder = run_dir.path() / "Jörg";
+    std::filesystem::create_directory(folder);
+    run_dir.write("Jörg/db.dat", write_package({entry("MS_1.sql", "pr_1")}));
+    EXPECT_EQ(install_package(sqlca, ops, folder / "db.dat"), InstallOutcome::installed);
+    EXPECT_EQ(transcript.lines(), join({{"pointer: busy"}, installed("pr_1"), {kApp + "更新成功！", "pointer: restored"}}));
 }
 
 TEST_F(InstallerFixture, FailedDropIsPassedOverSilently) {

@@ -165,7 +165,7 @@ TEST_F(RebuildFixture, DirectoryWithoutScriptsEndsWithTheSuccessMessage) {
 struct MissingDirCase {
     const char* label;
     void (*arrange)(RebuildFixture&);
-    std::string shown_directory;  // after "找不到脚本目录：", relative to the install directory
+    std::string shown_directory;  // after "找不到脚本目录：", in the install directory; empty: none
 };
 
 class MissingScriptDirTest : public RebuildFixture, public ::testing::WithParamInterface<MissingDirCase> {};
@@ -173,14 +173,14 @@ class MissingScriptDirTest : public RebuildFixture, public ::testing::WithParamI
 TEST_P(MissingScriptDirTest, IsNamedInTheProgressListAndTheRebuildFails) {
     GetParam().arrange(*this);
     install_dir.write("elsewhere.sql", "print 'x'\nGO\n");  // beside where 32k would be
-    lb_1.fill_from_directory(install_dir.ansi(), "*.sql");  // a listing left from before
+    lb_1.fill_from_directory(install_dir.path(), "*.sql");  // a listing left from before
     ASSERT_EQ(lb_1.count(), 1);
 
     const RebuildOutcome outcome = rebuild_from_script_dir(sqlca, ops, settings, lb_1, lb_2);
 
     EXPECT_FALSE(outcome.directory_found);
     EXPECT_FALSE(outcome.all_rebuilt());
-    const std::string shown = GetParam().shown_directory.empty() ? "未设置 PATH" : from_ansi(install_dir.ansi()) + GetParam().shown_directory;
+    const std::string shown = GetParam().shown_directory.empty() ? "未设置 PATH" : (install_dir.path() / GetParam().shown_directory).string();
     EXPECT_EQ(transcript.lines(), (Lines{"lb_2: 找不到脚本目录：" + shown, "msgbox [提示] 存储过程重建失败：找不到脚本目录"}));
     EXPECT_EQ(lb_1.count(), 0);
 }
@@ -200,8 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, MissingScriptDirTest, ::testing::ValuesIn(kMi
 TEST(ScriptDirectory, IsPathThenThe32kFolder) {
     MapSettings settings;
     settings.values["PATH"] = "shop";
-    const std::string sep(1, path_separator());
-    EXPECT_EQ(script_directory(settings), "shop" + sep + "32k" + sep);
+    EXPECT_EQ(script_directory(settings), std::filesystem::path("shop") / "32k" / "");
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ struct UpgradeFixture : ::testing::Test {
         run_dir.write("db.dat", "@@@@");
         install_dir.write("32k/a.sql", "print 'a'\r\nGO\r\n");
         settings.values["PATH"] = to_ansi(install_dir.path().string());
-        w.is_runpath = run_dir.ansi();
+        w.is_runpath = run_dir.path();
     }
 
     void marker_reads(const std::string& value) { sqlca.answer_exact(kMarkerQuery, Answer::row(value)); }

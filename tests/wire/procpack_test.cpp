@@ -18,7 +18,7 @@ protected:
     TempDir dir;
 
     void SetUp() override {
-        w.is_runpath = dir.ansi();
+        w.is_runpath = dir.path();
         settings.values["PATH"] = dir.ansi();
         // As SQL Server answers procedure creation: a DONE without row count.
         peer.answer_prefix("create procedure", PeerAnswer::uncounted());

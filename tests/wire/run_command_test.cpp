@@ -162,6 +162,23 @@ TEST_F(PeerRunFixture, FullRunRebuildsGbkScriptsInstallsThePackageAndExitsWithZe
     EXPECT_EQ(batches.back(), "create procedure pr_a\r\n with ENCRYPTION as\r\nbegin\r\nselect 1\r\nend");
 }
 
+// ö and Å have no GBK form: the run directory, PATH and the settings file
+// may still be named with them.
+TEST_F(PeerRunFixture, FoldersOutsideGbkWorkLikeAnyOther) {
+    const std::filesystem::path here = run_dir.path() / "Jörg";
+    const std::filesystem::path install = install_dir.path() / "Åsa";
+    run_dir.write("Jörg/db.dat", write_package({{"pr_MS_a.sql", script_of("pr_a")}}));
+    install_dir.write("Åsa/32k/a.sql", "print 'a'\r\nGO\r\n");
+    const auto file = run_dir.write("Jörg/settings.ini", "SERVERNAME=" + peer.server_name() + "\nDATABASE=pos\nPATH=" +
+                                                             install.string() + "\n");
+
+    const ProcessResult result = ::run({"--settings", file.string(), "--run-dir", here.string()});
+
+    EXPECT_EQ(result.exit_status, 0) << result.out << result.err;
+    EXPECT_EQ(lines_of(result.out),
+              (Lines{"a.sql", "a.sql完成", "[提示] 存储过程重建成功", "[Corvane商业管理软件] 更新成功！"}));
+}
+
 TEST_F(PeerRunFixture, UnrecognisedMarkerIsResetAndExitsWithThree) {
     run_dir.write("db.dat", "@@@@");
     peer.set_marker("20201126");

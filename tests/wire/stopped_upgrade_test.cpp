@@ -24,7 +24,7 @@ protected:
         install_dir.write("32k/a.sql", "print 'a'\r\nGO\r\n");
         install_dir.write("db.dat", "@@@@");
         settings.values["PATH"] = install_dir.ansi();
-        w.is_runpath = install_dir.ansi();
+        w.is_runpath = install_dir.path();
         peer.set_marker("20151227");
         connect_and_clear();
     }
