@@ -19,6 +19,7 @@ const ProcpackTexts& procpack_texts() {
         .script_done_suffix = to_ansi("完成"),
         .rebuild_succeeded = to_ansi("存储过程重建成功"),
         .rebuild_dir_missing = to_ansi("存储过程重建失败：找不到脚本目录"),
+        .rebuild_dir_unreadable = to_ansi("存储过程重建失败：无法读取脚本目录"),
         .rebuild_finished = to_ansi("存储过程重建完成，"),
         .batches_failed_suffix = to_ansi(" 个批处理失败"),
         .reason_separator = to_ansi("脚本或文件名含有包文件的分隔符"),

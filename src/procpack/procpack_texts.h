@@ -21,6 +21,7 @@ struct ProcpackTexts {
     std::string script_done_suffix;    // "完成", after a script's name
     std::string rebuild_succeeded;     // "存储过程重建成功"
     std::string rebuild_dir_missing;   // "存储过程重建失败：找不到脚本目录"
+    std::string rebuild_dir_unreadable; // "存储过程重建失败：无法读取脚本目录"
     std::string rebuild_finished;      // "存储过程重建完成，", then the number of failed batches
     std::string batches_failed_suffix; // " 个批处理失败"
     // Why a script file cannot go into the package.

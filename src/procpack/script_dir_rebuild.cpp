@@ -63,11 +63,28 @@ void show_closing_message(OperatorServices& ops, int failed) {
 }
 
 // Running nothing is not a rebuild: the operator learns which directory is
-// missing, and the closing message says that the rebuild failed.
-void report_missing_directory(OperatorServices& ops, ListBox& progress, const std::filesystem::path& ls_sql_dir) {
+// missing or unreadable, and the closing message says that the rebuild failed.
+bool report_unlisted_directory(OperatorServices& ops, ListBox& progress, const std::filesystem::path& ls_sql_dir,
+                               const ListingReport& listing) {
     const ProcpackTexts& texts = procpack_texts();
-    progress.insert(1, texts.script_dir_missing + (ls_sql_dir.empty() ? texts.path_not_set : directory_text(ls_sql_dir)));
-    ops.message_box(text_notice_title(), texts.rebuild_dir_missing);
+    if (ls_sql_dir.empty() || !directory_exists(ls_sql_dir)) {
+        progress.insert(1, texts.script_dir_missing + (ls_sql_dir.empty() ? texts.path_not_set : directory_text(ls_sql_dir)));
+        ops.message_box(text_notice_title(), texts.rebuild_dir_missing);
+        return true;
+    }
+    if (listing.listed) return false;
+    progress.insert(1, texts.script_dir_unreadable + directory_text(ls_sql_dir));
+    ops.message_box(text_notice_title(), texts.rebuild_dir_unreadable);
+    return true;
+}
+
+// A script whose name GBK cannot hold is not run, but never passed over unseen.
+void report_unnamed_scripts(ListBox& progress, const ListingReport& listing, RebuildOutcome& outcome) {
+    const ProcpackTexts& texts = procpack_texts();
+    for (const std::string& shown : listing.names_without_gbk) {
+        progress.insert(1, shown + texts.batch_failed_infix + texts.reason_name_not_gbk);
+        ++outcome.failed_batches;
+    }
 }
 
 }  // namespace
@@ -88,13 +105,13 @@ RebuildOutcome rebuild_from_script_dir(Session& sqlca, OperatorServices& ops, co
                                        ListBox& listing, ListBox& progress) {
     const std::filesystem::path ls_sql_dir = script_directory(settings);
     // An empty directory name lists nothing, which also clears the listing.
-    listing.fill_from_directory(ls_sql_dir, "*.sql");
+    const ListingReport report = listing.fill_from_directory(ls_sql_dir, "*.sql");
     RebuildOutcome outcome;
-    if (!directory_exists(ls_sql_dir)) {
-        report_missing_directory(ops, progress, ls_sql_dir);
+    if (report_unlisted_directory(ops, progress, ls_sql_dir, report)) {
         outcome.directory_found = false;
         return outcome;
     }
+    report_unnamed_scripts(progress, report, outcome);
     for (int i = 1; i <= listing.count(); ++i) {
         const std::string ls_file = listing.item(i);
         if (!ScriptRun{sqlca, ops, progress, ls_file, outcome}.run(ls_sql_dir / listing.file_name(i))) return outcome;

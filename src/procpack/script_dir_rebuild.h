@@ -15,8 +15,9 @@ std::filesystem::path script_directory(const Settings& settings);
 
 // How the rebuild ended.
 struct RebuildOutcome {
-    bool directory_found = true;
-    int failed_batches = 0;  // a file that cannot be read counts as one
+    bool directory_found = true;  // there, and listed whole
+    // A file that cannot be read or named in GBK counts as one.
+    int failed_batches = 0;
     // The rebuild stopped at the batch that lost the connection, after
     // telling the operator; nothing more was sent.
     bool connection_lost = false;
@@ -28,8 +29,9 @@ struct RebuildOutcome {
 // `listing` in name order (letter case ignored), batch by batch on `sqlca`.
 // Each file puts its name at the top of `progress` when it starts, a line
 // "<file> 失败：<server text>" for each failed batch, and "<file>完成" when it
-// ends. Closes with a message that says whether every batch succeeded. A
-// script directory that is not there is named in `progress` and the closing
-// message says that the rebuild failed.
+// ends; a script whose name has no GBK form gets a failure line instead of
+// being run. Closes with a message that says whether every batch succeeded. A
+// script directory that is not there, or cannot be listed, is named in
+// `progress` and the closing message says that the rebuild failed.
 RebuildOutcome rebuild_from_script_dir(Session& sqlca, OperatorServices& ops, const Settings& settings,
                                        ListBox& listing, ListBox& progress);

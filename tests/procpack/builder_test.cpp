@@ -3,6 +3,7 @@
 #include "procpack/package_format.h"
 #include "recording_operator.h"
 #include "runtime/codepage.h"
+#include "no_read_access.h"
 #include "temp_dir.h"
 #include "runtime/list_box.h"
 
@@ -12,8 +13,6 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,39 +28,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 const std::string kApp = "msgbox [Corvane商业管理软件] ";
-
-// Takes every permission from a directory for the life of the object.
-class NoPermissions {
-public:
-    explicit NoPermissions(fs::path path) : path_(std::move(path)) { fs::permissions(path_, fs::perms::none); }
-    ~NoPermissions() { fs::permissions(path_, fs::perms::owner_all); }
-    NoPermissions(const NoPermissions&) = delete;
-    NoPermissions& operator=(const NoPermissions&) = delete;
-
-private:
-    fs::path path_;
-};
-
-// Root reads a directory whatever its mode, through two capabilities; this
-// thread gives them up for the life of the object (they stay permitted, so
-// they come back), so that a directory without read permission is unreadable
-// to whoever runs the test. A user without them is not affected.
-class WithoutReadOverride {
-public:
-    WithoutReadOverride() {
-        syscall(SYS_capget, &header_, saved_);
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        syscall(SYS_capset, &header_, lowered);
-    }
-    ~WithoutReadOverride() { syscall(SYS_capset, &header_, saved_); }
-    WithoutReadOverride(const WithoutReadOverride&) = delete;
-    WithoutReadOverride& operator=(const WithoutReadOverride&) = delete;
-
-private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-};
 
 struct BuilderFixture : ::testing::Test {
     TempDir run_dir;

@@ -1,6 +1,7 @@
 #include "procpack/script_dir_rebuild.h"
 
 #include "map_settings.h"
+#include "no_read_access.h"
 #include "procpack/script_batches.h"
 #include "recording_operator.h"
 #include "runtime/codepage.h"
@@ -152,6 +153,34 @@ TEST_F(RebuildFixture, FileThatVanishedAfterTheListingCountsAsAFailure) {
     EXPECT_EQ(transcript.lines(),
               (Lines{"lb_2: a.sql", "exec: \nprint 'a'", "lb_2: a.sql完成", "lb_2: b.sql", "lb_2: b.sql 失败：无法读取文件",
                      "lb_2: b.sql完成", "msgbox [提示] 存储过程重建完成，1 个批处理失败"}));
+}
+
+// ö has no GBK form: the folder still works, and a script named with it is
+// listed as failed rather than left out unseen.
+TEST_F(RebuildFixture, PathOutsideGbkIsFoundAndAScriptNameOutsideGbkFails) {
+    const std::filesystem::path folder = install_dir.path() / "Jörg";
+    settings.paths["PATH"] = folder;
+    std::filesystem::create_directories(folder / "32k");
+    install_dir.write("Jörg/32k/a.sql", "print 'a'\nGO\n");
+    install_dir.write("Jörg/32k/ö.sql", "print 'o'\nGO\n");
+
+    const RebuildOutcome outcome = rebuild_from_script_dir(sqlca, ops, settings, lb_1, lb_2);
+
+    EXPECT_EQ(outcome.failed_batches, 1);
+    EXPECT_EQ(transcript.lines(), (Lines{"lb_2: ?.sql 失败：文件名无法用 GBK 表示", "lb_2: a.sql", "exec: \nprint 'a'",
+                                         "lb_2: a.sql完成", "msgbox [提示] 存储过程重建完成，1 个批处理失败"}));
+}
+
+TEST_F(RebuildFixture, ScriptDirectoryThatCannotBeListedFailsTheRebuild) {
+    script("a.sql", "print 'a'\nGO\n");
+    const NoPermissions locked(install_dir.path() / "32k");
+    const WithoutReadOverride as_a_user;
+
+    const RebuildOutcome outcome = rebuild_from_script_dir(sqlca, ops, settings, lb_1, lb_2);
+
+    EXPECT_FALSE(outcome.all_rebuilt());
+    EXPECT_EQ(transcript.lines(), (Lines{"lb_2: 无法读取脚本目录：" + (install_dir.path() / "32k/").string(),
+                                         "msgbox [提示] 存储过程重建失败：无法读取脚本目录"}));
 }
 
 TEST_F(RebuildFixture, DirectoryWithoutScriptsEndsWithTheSuccessMessage) {
