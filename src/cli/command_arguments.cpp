@@ -1,6 +1,10 @@
 #include "cli/command_arguments.h"
 
+#include "cli/console_services.h"
+
 #include "runtime/codepage.h"
+#include "runtime/settings_store.h"
+#include "upgrade/database_backup.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -83,4 +87,20 @@ std::string argument_for_terminal(const std::string& argument) {
 #else
     return argument;
 #endif
+}
+
+// Arguments are UTF-8 on Windows too, read from the wide command line.
+bool backup_path_argument(const std::string& argument, std::string& ansi_path) {
+    return backup_path_to_ansi(argument, ansi_path);
+}
+
+std::filesystem::path settings_file_argument(const std::string& given) {
+    return given.empty() ? default_settings_file() : path_argument(given);
+}
+
+std::string settings_file_problem(const std::filesystem::path& settings_file) {
+    if (settings_file.empty()) return {};
+    const std::string problem = file_problem(settings_file);
+    if (problem.empty()) return {};
+    return "settings file '" + path_for_terminal(settings_file) + "': " + problem;
 }

@@ -40,3 +40,17 @@ std::filesystem::path path_argument(const std::string& argument);
 
 // An argument echoed in a message on the terminal.
 std::string argument_for_terminal(const std::string& argument);
+
+// A backup file named on the command line, a path of the server, as the
+// backup statement carries it (ANSI). False when it is empty or holds a
+// character that GBK lacks.
+bool backup_path_argument(const std::string& argument, std::string& ansi_path);
+
+// The settings file of `--settings FILE` (`given`), else the default one;
+// empty where the settings are the registry's.
+std::filesystem::path settings_file_argument(const std::string& given);
+
+// Why the settings file cannot be used: "settings file 'FILE': " and the
+// problem (missing, not a regular file, unreadable); empty when it can, or
+// when there is none.
+std::string settings_file_problem(const std::filesystem::path& settings_file);

@@ -7,17 +7,20 @@
 // 5); otherwise 3 goes before 4. Scripts rely on the numbers: keep them.
 enum ExitStatus : int {
     kExitDone = 0,
-    kExitUsage = 1,          // bad usage, a missing or unreadable settings file, a failed check/prepare/pack/unpack
-    kExitNoConnection = 2,   // could not connect
-    kExitInterrupted = 3,    // upgrade interrupted: unrecognised marker (reset)
-    kExitProcsFailed = 4,    // procedures or triggers not all rebuilt
-    kExitStopped = 5,        // stopped by a database failure: marker unreadable, connection lost
+    kExitUsage = 1,            // bad usage, a missing or unreadable settings file, a failed check/prepare/pack/unpack
+    kExitNoConnection = 2,     // could not connect
+    kExitInterrupted = 3,      // upgrade interrupted: unrecognised marker (reset)
+    kExitProcsFailed = 4,      // procedures or triggers not all rebuilt
+    kExitDatabaseFailure = 5,  // stopped by a database failure: marker unreadable, connection lost
+    kExitLockHeld = 6,         // another upgrade holds the lock; nothing changed
+    kExitBackupFailed = 7,     // the backup failed; nothing changed
 };
 
 using Arguments = std::vector<std::string>;
 
 // Each subcommand gets the arguments after its own name.
 int run_command(const Arguments& args);
+int backup_command(const Arguments& args);
 int pack_command(const Arguments& args);
 int list_command(const Arguments& args);
 int unpack_command(const Arguments& args);

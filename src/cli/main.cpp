@@ -15,7 +15,9 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"run", run_command, "run [--settings FILE] [--run-dir DIR] [--no-procs] [--dry-run]"},
+    {"run", run_command,
+     "run [--settings FILE] [--run-dir DIR] [--no-procs] [--dry-run] [--backup-to SERVER_FILE] [--report FILE]"},
+    {"backup", backup_command, "backup SERVER_FILE [--settings FILE]"},
     {"pack", pack_command, "pack SRC_DIR [-o FILE]"},
     {"list", list_command, "list FILE"},
     {"unpack", unpack_command, "unpack FILE -C DIR"},
@@ -36,17 +38,18 @@ constexpr std::string_view kExitStatuses =
     "     the script directory missing                                     fix the package or scripts, run again\n"
     "  5  stopped by a database failure: the marker could not be read,\n"
     "     or the connection was lost                                       retry\n"
-    "  6  another upgrade holds the lock                                   retry later\n"
+    "  6  another upgrade holds the lock; nothing was changed              retry later\n"
     "  7  the backup failed; nothing was changed                           fix the backup path\n"
     "  8  the run ended without error, but verify found the database\n"
     "     incomplete                                                       investigate\n"
     "A run that stops (2, 5, 6, 7) exits with that status; otherwise the first\n"
-    "that applies of 3, 4 and 8. Statuses 6 to 8 are kept for the upgrade lock,\n"
-    "the backup and verify, which this version does not have yet.\n";
+    "that applies of 3, 4 and 8. Status 8 is kept for verify, which this\n"
+    "version does not have yet.\n";
 
 void print_usage(std::ostream& out) {
     out << "usage: dbupgrade SUBCOMMAND [ARGS]    (dbupgrade SUBCOMMAND --help: one subcommand)\n\n";
     for (const Subcommand& sub : kSubcommands) out << "  dbupgrade " << sub.synopsis << '\n';
+    out << "\nSERVER_FILE is a path on the database server's file system, not on this computer.\n";
     out << '\n' << kExitStatuses;
 }
 

@@ -40,9 +40,17 @@ bool close_run(Session& sqlca, OperatorServices& ops) {
 
 }  // namespace
 
-UpgradeOutcome run_upgrade(Session& sqlca, OperatorServices& ops, const UpgradeParts& parts) {
-    const BusyPointer busy(ops);
+UpgradeOutcome run_upgrade(Session& sqlca, OperatorServices& ops, ListBox& progress, const UpgradeParts& parts) {
     UpgradeOutcome outcome;
+    const UpgradeLock lock(sqlca);
+    outcome.lock = lock.outcome();
+    outcome.stopped = stop_for_lost_connection(sqlca, ops);
+    // The message that another computer is upgrading shows with the normal pointer.
+    outcome.changed_nothing = outcome.stopped || !report_lock_outcome(outcome.lock, ops, progress);
+    if (outcome.changed_nothing) return outcome;
+    const BusyPointer busy(ops);
+    outcome.changed_nothing = parts.before_changes && !parts.before_changes();
+    if (outcome.changed_nothing) return outcome;
     outcome.stopped = !(ensure_version_marker(sqlca, ops) && run_steps(parts, outcome) &&
                         install_procedures(sqlca, ops, parts, outcome) && close_run(sqlca, ops));
     return outcome;

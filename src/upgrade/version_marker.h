@@ -21,6 +21,10 @@ inline constexpr const char* kMarkerReset =
 // position, whatever they are called. ANSI (GBK).
 const std::string& marker_create_statement();
 
+// The marker as the query returns it; none when the query fails. Nothing is
+// shown: for a look at the marker that the upgrade does not act on.
+std::optional<std::string> query_version_marker(Session& sqlca);
+
 // The marker as the query returns it. None when the query fails (the server
 // refuses it, or the connection drops there), after telling the operator with
 // the server's text: a marker that cannot be read is not an unrecognised one,

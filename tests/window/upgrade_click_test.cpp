@@ -23,6 +23,8 @@ namespace {
 using Lines = std::vector<std::string>;
 using Answer = ScriptedSession::Answer;
 
+using statements::kLockQuery;
+using statements::kLockRelease;
 using statements::kMarkerInsert;
 using statements::kMarkerQuery;
 using statements::kMarkerReset;
@@ -74,13 +76,13 @@ Lines catalogue_from(const std::string& step) {
                                   .rebuild = {"exec: \\nprint 'a'", "msgbox [提示] 存储过程重建成功"}});
 }
 
-const Lines kMarkerRead = {"pointer: busy", "select: " + kMarkerQuery};
+const Lines kMarkerRead = {"select: " + kLockQuery, "pointer: busy", "select: " + kMarkerQuery};
 const Lines kMarkerCreated = {"exec: " + kMarkerInsert, "commit"};
 const Lines kStepsStart = {"select: " + kMarkerQuery};
 const Lines kInstalled = {"pointer: busy", "msgbox [Corvane商业管理软件] 更新成功！", "pointer: restored"};
 
 Lines closing(const Lines& install) {
-    return Lines{"autocommit: on"} + install + Lines{"autocommit: off", "commit", "pointer: restored"};
+    return Lines{"autocommit: on"} + install + Lines{"autocommit: off", "commit", "pointer: restored", "exec: " + kLockRelease};
 }
 
 struct UpgradeFixture : ::testing::Test {
@@ -92,7 +94,9 @@ struct UpgradeFixture : ::testing::Test {
     TempDir install_dir;
     w_db_upgrade w{sqlca, view, settings};
 
-    UpgradeFixture() {
+    // The lock is granted unless a fixture below says otherwise.
+    explicit UpgradeFixture(const Answer& lock_answer = Answer::row("0")) {
+        sqlca.answer_exact(kLockQuery, lock_answer);
         run_dir.write("db.dat", "@@@@");
         install_dir.write("32k/a.sql", "print 'a'\r\nGO\r\n");
         settings.values["PATH"] = to_ansi(install_dir.path().string());
@@ -132,7 +136,7 @@ TEST_F(UpgradeFixture, Marker20151227StartsWithTheRenumberingOfF101) {
 
     EXPECT_TRUE(same_transcript(shown_transcript(),
                                 kMarkerRead + kStepsStart + catalogue_from("20151227") + closing(kInstalled)));
-    EXPECT_EQ(transcript.lines()[3], "exec: update t_sys_menu set menu_id ='6701' where menu_id ='F101' ");
+    EXPECT_EQ(transcript.lines()[4], "exec: update t_sys_menu set menu_id ='6701' where menu_id ='F101' ");
 }
 
 TEST_F(UpgradeFixture, Marker20170521RunsTheLastStepOnEveryRun) {
@@ -183,7 +187,7 @@ const std::string kApp = "msgbox [Corvane商业管理软件] ";
 struct ReadFailureCase {
     const char* label;
     const char* marker;  // what the reads before the failing one answer
-    int failing_read;    // the statement number of the marker read that fails
+    int failing_read;    // the first or the second marker read of the click fails
     bool connection_lost;
 };
 
@@ -193,16 +197,21 @@ class MarkerReadFailureTest : public UpgradeFixture, public ::testing::WithParam
 // make the next run replay every step.
 TEST_P(MarkerReadFailureTest, StopsTheClickWithTheServersTextAndChangesNothing) {
     marker_reads(GetParam().marker);
-    if (GetParam().connection_lost) sqlca.lose_connection_at_statement(GetParam().failing_read, kServerText);
-    else sqlca.fail_statement_number(GetParam().failing_read, kServerText);
+    const int statement = 1 + GetParam().failing_read;  // after the lock query
+    if (GetParam().connection_lost) sqlca.lose_connection_at_statement(statement, kServerText);
+    else sqlca.fail_statement_number(statement, kServerText);
 
     const UpgradeOutcome outcome = cb_1_clicked(w);
 
     Lines reads = kMarkerRead;
     for (int read = 2; read <= GetParam().failing_read; ++read) reads.push_back("select: " + kMarkerQuery);
-    EXPECT_TRUE(same_transcript(
-        shown_transcript(),
-        reads + Lines{kApp + "读取数据库版本失败，升级操作被中断。(错误信息：" + kServerText + ")", "pointer: restored"}));
+    // The lock goes back to the server unless the connection went with it.
+    const Lines release = GetParam().connection_lost ? Lines{} : Lines{"exec: " + kLockRelease};
+    EXPECT_TRUE(same_transcript(shown_transcript(),
+                                reads +
+                                    Lines{kApp + "读取数据库版本失败，升级操作被中断。(错误信息：" + kServerText + ")",
+                                          "pointer: restored"} +
+                                    release));
     EXPECT_TRUE(outcome.stopped);
     // The first read is the driver's, before the steps; the second theirs.
     if (GetParam().failing_read == 2) EXPECT_EQ(outcome.steps->end, StepsEnd::stopped);
@@ -279,6 +288,20 @@ INSTANTIATE_TEST_SUITE_P(
                                "create procedure pr_a\r\n with ENCRYPTION as\r\nbegin\r\nselect 1\r\nend"}),
     [](const auto& row) { return std::string(row.param.label); });
 
+// The lock query is the click's first statement: a loss there is told like any other.
+TEST_F(UpgradeFixture, ConnectionLostAtTheLockQueryStopsWithTheMessage) {
+    sqlca.lose_connection_at_statement(1, "[FreeTDS][SQL Server]Write to the server failed");
+
+    const UpgradeOutcome outcome = cb_1_clicked(w);
+
+    EXPECT_TRUE(same_transcript(
+        shown_transcript(),
+        {"select: " + kLockQuery, kApp + "与数据库的连接已断开，升级没有完成，请重新运行本程序。(错误信息：[FreeTDS][SQL "
+                                         "Server]Write to the server failed)"}));
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_FALSE(w.controls().cb_1.enabled);
+}
+
 TEST_F(UpgradeFixture, UntickedProcedureBoxSkipsOnlyTheInstaller) {
     marker_reads("20170521");
     w.change_controls([](Controls& controls) { controls.cbx_proc_checked = false; });
@@ -292,8 +315,8 @@ TEST_F(UpgradeFixture, UntickedProcedureBoxSkipsOnlyTheInstaller) {
 
 TEST_F(UpgradeFixture, FailedStatementMidStepIsPassedOverAndTheMarkerStillAdvances) {
     marker_reads("00000000");
-    // Statements are counted from the marker query: query, insert, query, then the step.
-    const int drop_index = 3 + 8;
+    // Statements are counted from the lock: lock, query, insert, query, then the step.
+    const int drop_index = 4 + 8;
     sqlca.fail_statement_number(drop_index,
                                 "[FreeTDS][SQL Server]Cannot drop the index 't_sys_pos_status_history.Index_1'");
 
@@ -302,6 +325,50 @@ TEST_F(UpgradeFixture, FailedStatementMidStepIsPassedOverAndTheMarkerStillAdvanc
     ASSERT_EQ(sqlca.sent()[drop_index - 1], "drop   INDEX t_sys_pos_status_history.Index_1");
     EXPECT_TRUE(same_transcript(shown_transcript(), kMarkerRead + kMarkerCreated + kStepsStart +
                                                         catalogue_from("00000000") + closing(kInstalled)));
+}
+
+struct LockHeldFixture : UpgradeFixture {
+    LockHeldFixture() : UpgradeFixture(Answer::row("-1")) {}
+};
+
+TEST_F(LockHeldFixture, ALockHeldByAnotherComputerChangesNothingAndLeavesTheButtonEnabled) {
+    const UpgradeOutcome outcome = cb_1_clicked(w);
+
+    EXPECT_EQ(transcript.lines(),
+              (Lines{"select: " + kLockQuery,
+                     "msgbox [Corvane商业管理软件] 另一台电脑正在升级此数据库，请等它完成后再运行本程序。"}));
+    EXPECT_EQ(outcome.lock, LockOutcome::held_elsewhere);
+    EXPECT_TRUE(outcome.changed_nothing);
+    EXPECT_TRUE(w.controls().cb_1.enabled);
+    EXPECT_EQ(view.controls_changes, 0);
+}
+
+struct NoLockProcedureFixture : UpgradeFixture {
+    NoLockProcedureFixture() : UpgradeFixture(Answer::error("Could not find stored procedure 'sp_getapplock'.", 2812)) {}
+};
+
+TEST_F(NoLockProcedureFixture, WithoutTheLockTheUpgradeGoesOnAndSaysSo) {
+    marker_reads("20170521");
+
+    const UpgradeOutcome outcome = cb_1_clicked(w);
+
+    Lines expected = kMarkerRead + kStepsStart + catalogue_from("20170521") + closing(kInstalled);
+    expected.pop_back();  // nothing to release
+    EXPECT_TRUE(same_transcript(shown_transcript(), expected));
+    EXPECT_EQ(outcome.lock, LockOutcome::not_taken);
+    ASSERT_FALSE(view.list_changes.empty());
+    EXPECT_EQ(view.list_changes.front(), "lb_2 1: 未能锁定数据库，继续升级");
+}
+
+TEST_F(UpgradeFixture, AStepBeforeChangesThatFailsStopsTheRunUnderTheLock) {
+    marker_reads("20170521");
+
+    const UpgradeOutcome outcome = cb_1_clicked(w, [] { return false; });
+
+    EXPECT_EQ(transcript.lines(),
+              (Lines{"select: " + kLockQuery, "pointer: busy", "pointer: restored", "exec: " + kLockRelease}));
+    EXPECT_TRUE(outcome.changed_nothing);
+    EXPECT_FALSE(w.controls().cb_1.enabled);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ namespace {
 
 const std::string kApp = "msgbox [Corvane商业管理软件] ";
 const std::string kMarkerQuery = "batch: " + statements::kMarkerQuery;
+const std::string kLockQuery = "batch: " + statements::kLockQuery;
+const std::string kLockRelease = "batch: " + statements::kLockRelease;
 
 class StoppedUpgradeFixture : public WireFixture {
 protected:
@@ -52,7 +54,7 @@ TEST_F(StoppedUpgradeFixture, RefusedMarkerQueryStopsWithTheServersTextAndKeepsT
 
     EXPECT_EQ(only_message(), kApp + "读取数据库版本失败，升级操作被中断。(错误信息：[FreeTDS][SQL Server]对象名 "
                                      "'t_sys_system' 无效。)");
-    EXPECT_EQ(peer.transcript(), Lines{kMarkerQuery});
+    EXPECT_EQ(peer.transcript(), (Lines{kLockQuery, kMarkerQuery, kLockRelease}));
     EXPECT_EQ(peer.marker(), "20151227");
     EXPECT_TRUE(outcome.stopped);
     EXPECT_FALSE(sqlca.connection_lost);
@@ -60,7 +62,7 @@ TEST_F(StoppedUpgradeFixture, RefusedMarkerQueryStopsWithTheServersTextAndKeepsT
 }
 
 TEST_F(StoppedUpgradeFixture, ConnectionDroppedAtTheMarkerQueryIsAnUnreadableMarker) {
-    peer.close_at_batch(1);
+    peer.close_at_batch(2);  // the lock query is the first
 
     const UpgradeOutcome outcome = cb_1_clicked(w);
 
@@ -68,13 +70,13 @@ TEST_F(StoppedUpgradeFixture, ConnectionDroppedAtTheMarkerQueryIsAnUnreadableMar
     const std::string prefix = kApp + "读取数据库版本失败，升级操作被中断。(错误信息：[FreeTDS]";
     EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
     EXPECT_EQ(message.back(), ')');
-    EXPECT_EQ(peer.transcript(), Lines{kMarkerQuery});
+    EXPECT_EQ(peer.transcript(), (Lines{kLockQuery, kMarkerQuery}));
     EXPECT_TRUE(outcome.stopped);
     EXPECT_TRUE(sqlca.connection_lost);
 }
 
 TEST_F(StoppedUpgradeFixture, ConnectionDroppedMidStepStopsThereAndTheStepStaysToReplay) {
-    const int dropped_at = 2 + 5;  // the two marker reads, then the fifth statement of step 20151227
+    const int dropped_at = 1 + 2 + 5;  // the lock, the two marker reads, then the fifth statement of step 20151227
     peer.close_at_batch(dropped_at);
 
     const UpgradeOutcome outcome = cb_1_clicked(w);
