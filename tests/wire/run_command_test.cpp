@@ -219,10 +219,16 @@ INSTANTIATE_TEST_SUITE_P(
                      f.peer.answer_exact(statements::kMarkerQuery, PeerAnswer::fail(208, "对象名 't_sys_system' 无效。"));
                  },
                  {}, 5, "[Corvane商业管理软件] 读取数据库版本失败，升级操作被中断。(错误信息：[FreeTDS][SQL Server]对象名"},
+        ExitCase{"dry_run_marker_query_refused",
+                 [](PeerRunFixture& f) {
+                     f.peer.answer_exact(statements::kMarkerQuery, PeerAnswer::fail(208, "对象名 't_sys_system' 无效。"));
+                 },
+                 {"--dry-run"}, 5, "[Corvane商业管理软件] 读取数据库版本失败，升级操作被中断。"},
         ExitCase{"connection_lost_mid_step",
                  [](PeerRunFixture& f) {
                      f.peer.set_marker("20170521");
-                     f.peer.close_at_batch(kConnectionBatches + 2 + 3);
+                     // the lock query, two marker reads, then the third statement of the step
+                     f.peer.close_at_batch(kConnectionBatches + 1 + 2 + 3);
                  },
                  {"--no-procs"}, 5, "[Corvane商业管理软件] 与数据库的连接已断开，升级没有完成，请重新运行本程序。"},
         ExitCase{"entry_rejected", bad_entry, {}, 4, "[Corvane商业管理软件] pr_MS_bad.sql 语法错误！"},
