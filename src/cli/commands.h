@@ -4,7 +4,7 @@
 #include <vector>
 
 // Exit statuses of `dbupgrade`. A run that stops exits with its status (2,
-// 5); otherwise 3 goes before 4. Scripts rely on the numbers: keep them.
+// 5, 6, 7); otherwise 3 goes before 4. Scripts rely on the numbers: keep them.
 enum ExitStatus : int {
     kExitDone = 0,
     kExitUsage = 1,            // bad usage, a missing or unreadable settings file, a failed check/prepare/pack/unpack

@@ -11,8 +11,9 @@ bool load_package(const std::string& file_argument, LoadedPackage& package) {
     }
     package.split = split_package(package.file.bytes());
     if (package.split.damaged) {
-        std::cerr << "dbupgrade: " << argument_for_terminal(file_argument) << ": damaged package: no entry or end marker at byte "
-                  << package.split.damage_offset << " (after " << package.split.entries.size() << " entries)\n";
+        std::cerr << "dbupgrade: " << argument_for_terminal(file_argument)
+                  << ": damaged package: no entry or end marker at byte " << package.split.damage_offset << " (after "
+                  << package.split.entries.size() << " entries)\n";
         return false;
     }
     return true;

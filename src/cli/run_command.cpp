@@ -66,7 +66,8 @@ bool parse_run_options(Arguments args, RunOptions& options, int& exit_status) {
 // driver's "no server" error, which names neither. A backup path that the
 // statement cannot carry is refused before anything is sent.
 std::string option_problem(const RunOptions& options, std::string& ansi_backup_path) {
-    if (std::string problem = settings_file_problem(settings_file_argument(options.settings_file)); !problem.empty()) return problem;
+    const std::filesystem::path settings_file = settings_file_argument(options.settings_file);
+    if (std::string problem = settings_file_problem(settings_file); !problem.empty()) return problem;
     if (!options.run_dir.empty() && !directory_exists(path_argument(options.run_dir)))
         return "run directory '" + argument_for_terminal(options.run_dir) + "': not found";
     if (!options.backup_to.empty() && !backup_path_argument(options.backup_to, ansi_backup_path))
@@ -78,7 +79,8 @@ std::string option_problem(const RunOptions& options, std::string& ansi_backup_p
 // Checked before anything else, so that a run never ends without the report asked for.
 std::string report_file_problem(const RunOptions& options) {
     if (options.report_file.empty()) return {};
-    const std::filesystem::path directory = std::filesystem::absolute(path_argument(options.report_file)).parent_path();
+    const std::filesystem::path report = std::filesystem::absolute(path_argument(options.report_file));
+    const std::filesystem::path directory = report.parent_path();
     if (directory_exists(directory)) return {};
     return "report directory '" + path_for_terminal(directory) + "' not found";
 }

@@ -39,7 +39,8 @@ bool names_are_safe(const LoadedPackage& package) {
     std::set<std::string_view> seen;
     for (const EntryView& entry : package.split.entries) {
         if (!is_plain_file_name(entry.name)) {
-            std::cerr << "dbupgrade: unpack: entry name '" << name_for_terminal(entry.name) << "' is not a plain file name\n";
+            std::cerr << "dbupgrade: unpack: entry name '" << name_for_terminal(entry.name)
+                      << "' is not a plain file name\n";
             return false;
         }
         if (!seen.insert(entry.name).second) {
@@ -68,6 +69,7 @@ int unpack_command(const Arguments& args) {
             return kExitUsage;
         }
     }
-    std::cout << input.package.split.entries.size() << " scripts unpacked into " << argument_for_terminal(directory) << '\n';
+    std::cout << input.package.split.entries.size() << " scripts unpacked into " << argument_for_terminal(directory)
+              << '\n';
     return kExitDone;
 }

@@ -7,7 +7,7 @@ class Session;
 
 enum class InstallOutcome {
     installed,         // every entry meant for the kind installed; "更新成功！" shown
-    entries_rejected,  // every entry handled and "更新成功！" shown, but some were refused (" 语法错误！") and not installed
+    entries_rejected,  // every entry handled and "更新成功！" shown, but some refused (" 语法错误！"), not installed
     package_missing,   // no package file
     package_damaged,   // the package does not split into entries
     create_failed,     // a create statement failed; later entries untouched

@@ -68,7 +68,8 @@ bool report_unlisted_directory(OperatorServices& ops, ListBox& progress, const s
                                const ListingReport& listing) {
     const ProcpackTexts& texts = procpack_texts();
     if (ls_sql_dir.empty() || !directory_exists(ls_sql_dir)) {
-        progress.insert(1, texts.script_dir_missing + (ls_sql_dir.empty() ? texts.path_not_set : directory_text(ls_sql_dir)));
+        const std::string shown = ls_sql_dir.empty() ? texts.path_not_set : directory_text(ls_sql_dir);
+        progress.insert(1, texts.script_dir_missing + shown);
         ops.message_box(text_notice_title(), texts.rebuild_dir_missing);
         return true;
     }

@@ -25,7 +25,8 @@ std::optional<std::string> query_version_marker(Session& sqlca) {
 
 std::optional<std::string> read_version_marker(Session& sqlca, OperatorServices& ops) {
     std::optional<std::string> ls_upgrade_date = query_version_marker(sqlca);
-    if (!ls_upgrade_date) ops.message_box(gs_appname(), upgrade_texts().marker_unreadable_prefix + sqlca.sql_error_text + ")");
+    if (!ls_upgrade_date)
+        ops.message_box(gs_appname(), upgrade_texts().marker_unreadable_prefix + sqlca.sql_error_text + ")");
     return ls_upgrade_date;
 }
 
