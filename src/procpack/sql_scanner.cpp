@@ -6,11 +6,6 @@
 
 namespace {
 
-constexpr bool is_lead_byte(char byte) {
-    const auto value = static_cast<unsigned char>(byte);
-    return value >= 0x81 && value <= 0xFE;
-}
-
 // Looked up for every character of code, so a table rather than a chain of tests.
 constexpr std::array<bool, 256> kWordStarts = [] {
     std::array<bool, 256> words{};
