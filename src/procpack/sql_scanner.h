@@ -43,13 +43,6 @@ private:
     SqlPart part_ = SqlPart::code;
 };
 
-// True for the lead byte of a double-byte GBK character (0x81-0xFE): it and
-// the byte after it are one character, whatever that second byte is.
-constexpr bool is_lead_byte(char byte) {
-    const auto value = static_cast<unsigned char>(byte);
-    return value >= 0x81 && value <= 0xFE;
-}
-
 // True for a byte that starts a character of a name: an ASCII letter or
 // digit, '_', '@', '#', '$', or the lead byte of a double-byte character.
 bool starts_word_character(char byte);
