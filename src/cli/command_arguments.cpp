@@ -82,3 +82,14 @@ std::string settings_file_problem(const std::string& settings_file) {
     if (settings_file.empty() || std::filesystem::is_regular_file(settings_file, error)) return {};
     return "settings file '" + settings_file + "' not found";
 }
+
+std::string run_directory_argument(const std::string& argument) {
+    if (argument.empty()) return current_directory() + path_separator();
+    return ansi_directory_argument(argument);
+}
+
+std::string run_directory_problem(const std::string& run_dir) {
+    std::error_code error;
+    if (run_dir.empty() || std::filesystem::is_directory(run_dir, error)) return {};
+    return "run directory '" + run_dir + "' not found";
+}

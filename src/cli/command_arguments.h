@@ -37,3 +37,12 @@ bool backup_path_argument(const std::string& argument, std::string& ansi_path);
 // Why a settings file named on the command line cannot be used (it is not
 // there); empty when it can, or when none was named.
 std::string settings_file_problem(const std::string& settings_file);
+
+// The run directory (where db.dat lies) named on the command line, as the
+// engine holds it (ANSI, ending in a separator); the current directory when
+// none was named.
+std::string run_directory_argument(const std::string& argument);
+
+// Why a run directory named on the command line cannot be used (it is not
+// there); empty when it can, or when none was named.
+std::string run_directory_problem(const std::string& run_dir);

@@ -13,6 +13,7 @@ enum ExitStatus : int {
     kExitDatabaseFailure = 5,  // stopped by a lost connection
     kExitLockHeld = 6,      // another upgrade holds the lock; nothing changed
     kExitBackupFailed = 7,  // the backup failed; nothing changed
+    kExitIncomplete = 8,    // verify found an object missing
 };
 
 using Arguments = std::vector<std::string>;
@@ -20,6 +21,7 @@ using Arguments = std::vector<std::string>;
 // Each subcommand gets the arguments after its own name.
 int run_command(const Arguments& args);
 int backup_command(const Arguments& args);
+int verify_command(const Arguments& args);
 int pack_command(const Arguments& args);
 int list_command(const Arguments& args);
 int unpack_command(const Arguments& args);

@@ -7,7 +7,8 @@
 
 struct DatabaseVerification {
     LockOutcome lock = LockOutcome::granted;
-    // The answers; none when the lock was held elsewhere or its query lost the connection.
+    // The answers; none when the lock was held elsewhere or its query lost
+    // the connection (then `schema` says so, as when a check loses it).
     SchemaVerification schema;
 };
 
