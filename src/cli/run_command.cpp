@@ -70,8 +70,10 @@ bool parse_run_options(Arguments args, RunOptions& options, int& exit_status) {
 // mistake to report, not an empty configuration to run with; a backup path
 // that the statement cannot carry is refused before anything is sent.
 std::string option_problem(const RunOptions& options, std::string& ansi_backup_path) {
+    std::error_code error;
     if (std::string problem = settings_file_problem(options.settings_file); !problem.empty()) return problem;
-    if (std::string problem = run_directory_problem(options.run_dir); !problem.empty()) return problem;
+    if (!options.run_dir.empty() && !std::filesystem::is_directory(options.run_dir, error))
+        return "run directory '" + options.run_dir + "' not found";
     if (!options.backup_to.empty() && !backup_path_argument(options.backup_to, ansi_backup_path))
         return "backup path '" + options.backup_to + "' is empty or holds a character that GBK cannot hold";
     if (options.dry_run && options.verify)
@@ -87,6 +89,11 @@ std::string report_file_problem(const RunOptions& options) {
     std::error_code error;
     if (std::filesystem::is_directory(directory, error)) return {};
     return "report directory '" + directory.string() + "' not found";
+}
+
+std::string run_path(const RunOptions& options) {
+    if (options.run_dir.empty()) return current_directory() + path_separator();
+    return ansi_directory_argument(options.run_dir);
 }
 
 void print_line(const std::string& ansi) { std::cout << for_terminal(ansi) << std::endl; }
@@ -143,7 +150,7 @@ int upgrade(w_db_upgrade& w, const RunContext& run, bool dry_run_only) {
 int connect_and_upgrade(const RunOptions& options, const std::string& backup_path, RunReport& report) {
     const std::unique_ptr<Settings> settings = open_settings(options.settings_file);
     OdbcSession connected(odbc_driver_name(*settings));
-    const std::string runpath = run_directory_argument(options.run_dir);
+    const std::string runpath = run_path(options);
     ReportRecorder recorder(report, runpath + "db.dat");
     ReportingSession sqlca(connected, recorder, /*sends_changes=*/true);
     ConsoleServices ops(std::cout);
