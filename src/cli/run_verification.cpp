@@ -8,6 +8,7 @@
 #include "upgrade/verification_plan.h"
 #include "window/w_db_upgrade.h"
 
+#include <filesystem>
 #include <iostream>
 
 int verify_after_run(w_db_upgrade& w, ReportRecorder& recorder, bool procedures_installed, int run_status) {
@@ -15,9 +16,8 @@ int verify_after_run(w_db_upgrade& w, ReportRecorder& recorder, bool procedures_
     if (!ran_through) return run_status;
     // A file that cannot be read is named, not refused: the run read the same
     // files and its own status says what became of them.
-    const VerificationPlan plan = plan_verification(script_directory(w.settings),
-                                                    procedures_installed ? w.is_runpath + "db.dat" : std::string(),
-                                                    w.sqlca.dbms);
+    const std::filesystem::path package = procedures_installed ? w.is_runpath / "db.dat" : std::filesystem::path();
+    const VerificationPlan plan = plan_verification(script_directory(w.settings), package, w.sqlca.dbms);
     const DatabaseVerification verification = verify_database(w.sqlca, plan.checks);
     print_verification(plan, verification, w.view, std::cout);
     recorder.checked(plan.checks, verification.schema);

@@ -11,6 +11,7 @@
 #include "window/w_db_upgrade.h"
 #include "window/window_open.h"
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -29,8 +30,7 @@ int refuse_unreadable(const std::vector<std::string>& problems) {
 }
 
 int verify_connected(w_db_upgrade& w) {
-    const VerificationPlan plan =
-        plan_verification(script_directory(w.settings), w.is_runpath + "db.dat", w.sqlca.dbms);
+    const VerificationPlan plan = plan_verification(script_directory(w.settings), w.is_runpath / "db.dat", w.sqlca.dbms);
     if (!plan.problems.empty()) return refuse_unreadable(plan.problems);
     const DatabaseVerification verification = verify_database(w.sqlca, plan.checks);
     print_verification(plan, verification, w.view, std::cout);
@@ -43,7 +43,7 @@ int verify_command(const Arguments& args) {
     ParsedArguments parsed;
     int exit_status = kExitDone;
     if (!parse_arguments(args, kSynopsis, 0, {"--settings", "--run-dir"}, parsed, exit_status)) return exit_status;
-    const std::string settings_file = parsed.option("--settings", {});
+    const std::filesystem::path settings_file = settings_file_argument(parsed.option("--settings", {}));
     const std::string run_dir = parsed.option("--run-dir", {});
     for (const std::string& problem : {settings_file_problem(settings_file), run_directory_problem(run_dir)})
         if (!problem.empty()) return usage_error("verify: " + problem);

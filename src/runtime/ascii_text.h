@@ -15,12 +15,12 @@ inline std::string_view trim_spaces(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The lead byte of a double-byte GBK character (0x81-0xFE): it and the byte
-// after it are one character, whatever that second byte is: it may be any
-// ASCII character from '@' to '~', ']' among them.
-constexpr bool is_lead_byte(char byte) {
-    const auto value = static_cast<unsigned char>(byte);
-    return value >= 0x81 && value <= 0xFE;
+// A byte that starts a double-byte GBK character. The byte after it is that
+// character's second half whatever its value, '\\' (0x5C) and '|' among them,
+// so a search for a single-byte character has to step over it.
+constexpr bool is_gbk_lead_byte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x81 && byte <= 0xFE;
 }
 
 inline char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }

@@ -52,3 +52,26 @@ bool RegistrySettings::read(const std::string& name, std::string& target) const 
     }
     return false;
 }
+
+bool RegistrySettings::read_path(const std::string& name, std::filesystem::path& target) const {
+    const OpenKey key(key_path_);
+    if (!key.opened()) return false;
+    const std::wstring wide_name(name.begin(), name.end());  // value names are ASCII
+    DWORD size = 0;
+    if (RegGetValueW(key.key(), nullptr, wide_name.c_str(), RRF_RT_REG_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS)
+        return false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
+        DWORD length = DWORD(buffer.size() * sizeof(wchar_t));
+        const LSTATUS status =
+            RegGetValueW(key.key(), nullptr, wide_name.c_str(), RRF_RT_REG_SZ, nullptr, buffer.data(), &length);
+        if (status == ERROR_MORE_DATA) {
+            size = length;
+            continue;
+        }
+        if (status != ERROR_SUCCESS) return false;
+        target = std::filesystem::path(buffer.data());
+        return true;
+    }
+    return false;
+}

@@ -13,6 +13,8 @@ public:
 
     // Values come through the ANSI entry point, in the system code page.
     bool read(const std::string& name, std::string& target) const override;
+    // Through the wide entry point: a path holds whatever characters Windows allows.
+    bool read_path(const std::string& name, std::filesystem::path& target) const override;
 
 private:
     std::string key_path_;

@@ -11,7 +11,7 @@ std::string enclosed(std::string_view open, std::string_view text, char quote, c
     std::string out(open);
     for (std::size_t at = 0; at < text.size(); ++at) {
         out += text[at];
-        if (is_lead_byte(text[at]) && at + 1 < text.size()) out += text[++at];
+        if (is_gbk_lead_byte(text[at]) && at + 1 < text.size()) out += text[++at];
         else if (text[at] == quote) out += quote;
     }
     out += close;

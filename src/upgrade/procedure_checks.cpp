@@ -18,7 +18,7 @@ namespace {
 bool is_regular_name(std::string_view name) {
     if (name.empty() || (name.front() >= '0' && name.front() <= '9')) return false;
     for (std::size_t at = 0; at < name.size(); ++at) {
-        if (is_lead_byte(name[at])) ++at;
+        if (is_gbk_lead_byte(name[at])) ++at;
         else if (!starts_word_character(name[at])) return false;
     }
     return true;

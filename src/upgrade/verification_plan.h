@@ -2,6 +2,7 @@
 
 #include "upgrade/schema_checks.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,7 @@
 struct VerificationPlan {
     std::vector<SchemaCheck> checks;
     // Files whose objects go unchecked because they could not be read, one
-    // line each ("package ... not found"); English, names ANSI.
+    // line each ("package ... not found"); English, paths as GBK text.
     std::vector<std::string> problems;
 };
 
@@ -19,5 +20,5 @@ struct VerificationPlan {
 // `script_dir` in name order (none when it is empty: there is no script
 // directory), then those of the package at `package_path` meant for servers
 // of kind `dbms` (none when it is empty: the run installs no package).
-VerificationPlan plan_verification(const std::string& script_dir, const std::string& package_path,
-                                   std::string_view dbms);
+VerificationPlan plan_verification(const std::filesystem::path& script_dir,
+                                   const std::filesystem::path& package_path, std::string_view dbms);

@@ -11,8 +11,17 @@ struct ProcessResult {
     std::string err;       // standard error
 };
 
-// Runs `dbupgrade ARGS` in `directory` (the test's current directory when
-// empty), standard input empty, and waits for it to end.
+// Where and how the process runs.
+struct ProcessSetup {
+    std::filesystem::path directory;       // the test's current directory when empty
+    std::vector<std::string> environment;  // "NAME=value" added to the test's own
+    std::filesystem::path output;          // where standard output goes; captured when empty
+};
+
+// Runs `dbupgrade ARGS`, standard input empty, and waits for it to end; one
+// that has not ended after a minute is killed (exit status 124), so that a
+// command that blocks fails its test instead of holding it.
+ProcessResult run_dbupgrade(const std::vector<std::string>& args, const ProcessSetup& setup);
 ProcessResult run_dbupgrade(const std::vector<std::string>& args, const std::filesystem::path& directory = {});
 
 // The output split into lines, without their line ends.

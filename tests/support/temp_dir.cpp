@@ -1,7 +1,6 @@
 #include "temp_dir.h"
 
 #include "runtime/codepage.h"
-#include "runtime/files.h"
 
 #include <fstream>
 #include <iterator>
@@ -28,7 +27,7 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ignored);
 }
 
-std::string TempDir::ansi() const { return to_ansi(path_.string()) + path_separator(); }
+std::string TempDir::ansi() const { return to_ansi(path_.string()); }
 
 fs::path TempDir::write(const std::string& name, const std::string& bytes) const {
     const fs::path target = path_ / name;

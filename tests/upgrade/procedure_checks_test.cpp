@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,8 @@ TEST(ScriptChecks, EachBatchThatCreatesAnObjectGivesOneCheckThatItExists) {
 
 struct PlanFixture : ::testing::Test {
     TempDir dir;
-    std::string scripts = dir.ansi() + "32k/";
-    std::string package = dir.ansi() + "db.dat";
+    std::filesystem::path scripts = dir.path() / "32k" / "";
+    std::filesystem::path package = dir.path() / "db.dat";
     const std::size_t catalogue_checks = expected_schema_checks().size();
 
     std::vector<std::string> planned_after_the_catalogue(const VerificationPlan& plan) const {
@@ -86,12 +87,13 @@ TEST_F(PlanFixture, WhatCannotBeReadIsNamedAndTheRestIsStillChecked) {
     dir.write("db.dat", write_package({{"pr_p_MS.sql", procedure("pr_p")}}) + "\r\n");
 
     const VerificationPlan damaged = plan_verification(scripts, package, "MSS");
-    const VerificationPlan missing = plan_verification(dir.ansi() + "none/", dir.ansi() + "none.dat", "MSS");
+    const VerificationPlan missing = plan_verification(dir.path() / "none" / "", dir.path() / "none.dat", "MSS");
 
-    EXPECT_EQ(damaged.problems, std::vector<std::string>{"package " + package + " is damaged"});
+    const std::string shown = dir.path().string();  // ASCII
+    EXPECT_EQ(damaged.problems, std::vector<std::string>{"package " + shown + "/db.dat is damaged"});
     EXPECT_EQ(planned_after_the_catalogue(damaged), std::vector<std::string>{"procedure pr_a"});
-    EXPECT_EQ(missing.problems, (std::vector<std::string>{"script directory " + dir.ansi() + "none/ cannot be listed",
-                                                          "package " + dir.ansi() + "none.dat not found"}));
+    EXPECT_EQ(missing.problems, (std::vector<std::string>{"script directory " + shown + "/none/ cannot be listed",
+                                                          "package " + shown + "/none.dat not found"}));
     EXPECT_EQ(missing.checks.size(), catalogue_checks);
 }
 
