@@ -17,3 +17,13 @@ std::string from_ansi(std::string_view ansi);
 // `out` untouched, when the input does not convert without loss.
 bool try_to_ansi(std::string_view utf8, std::string& out);
 bool try_from_ansi(std::string_view ansi, std::string& out);
+
+#ifdef _WIN32
+// The Win32 edge: GBK and UTF-16 with code page 936 itself, never the
+// process's code page, so that names and texts read right on any Windows.
+// Lenient like to_ansi and from_ansi: one U+FFFD or '?' per lost character.
+std::wstring ansi_to_wide(std::string_view ansi);
+std::string wide_to_ansi(std::wstring_view wide);
+// Exact: false, and `out` untouched, when GBK cannot hold the text.
+bool try_wide_to_ansi(std::wstring_view wide, std::string& out);
+#endif

@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 
 std::filesystem::path native_path(const std::string& ansi_path) {
 #ifdef _WIN32
-    return fs::path(ansi_path);  // the ANSI entry points take the system code page
+    // Not the narrow constructor: it would read the bytes in another code page.
+    return fs::path(ansi_to_wide(ansi_path));
 #else
     std::string utf8;
     if (!try_from_ansi(ansi_path, utf8)) utf8 = ansi_path;  // not GBK: use the bytes as they are
@@ -33,7 +34,7 @@ std::string current_directory() {
     const fs::path here = fs::current_path(error);
     if (error) return {};
 #ifdef _WIN32
-    return here.string();
+    return wide_to_ansi(here.native());
 #else
     std::string ansi;
     if (!try_to_ansi(here.string(), ansi)) ansi = here.string();
@@ -94,9 +95,13 @@ namespace {
 
 fs::path temporary_beside(const fs::path& target) {
     std::random_device seed;
-    // A hidden name beside the target, so that the rename stays in one file system.
-    std::string name(1, '.');
-    name.append(target.filename().string()).append(1, '.').append(std::to_string(seed())).append(".tmp");
+    // A hidden name beside the target, so that the rename stays in one file
+    // system; joined as paths, so that the name keeps its native form.
+    fs::path name(".");
+    name += target.filename();
+    name += ".";
+    name += std::to_string(seed());
+    name += ".tmp";
     return target.parent_path() / name;
 }
 

@@ -35,8 +35,7 @@ bool match_from(const std::string& name, size_t n, const std::string& pattern, s
 // has no GBK form (such a file cannot be named in the package or the list).
 bool ansi_name(const fs::directory_entry& entry, std::string& name) {
 #ifdef _WIN32
-    name = entry.path().filename().string();
-    return true;
+    return try_wide_to_ansi(entry.path().filename().native(), name);
 #else
     return try_to_ansi(entry.path().filename().string(), name);
 #endif

@@ -1,5 +1,7 @@
 #include "runtime/registry_settings.h"
 
+#include "runtime/codepage.h"
+
 #include <windows.h>
 
 #include <vector>
@@ -9,8 +11,8 @@ namespace {
 // Closes the key on every path out.
 class OpenKey {
 public:
-    explicit OpenKey(const std::string& path) {
-        opened_ = RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key_) ==
+    explicit OpenKey(const std::wstring& path) {
+        opened_ = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key_) ==
                   ERROR_SUCCESS;
     }
     ~OpenKey() {
@@ -32,22 +34,24 @@ private:
 RegistrySettings::RegistrySettings(std::string key_path) : key_path_(std::move(key_path)) {}
 
 bool RegistrySettings::read(const std::string& name, std::string& target) const {
-    const OpenKey key(key_path_);
+    const OpenKey key(ansi_to_wide(key_path_));
     if (!key.opened()) return false;
+    const std::wstring value_name = ansi_to_wide(name);
     DWORD size = 0;
-    if (RegGetValueA(key.key(), nullptr, name.c_str(), RRF_RT_REG_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS)
+    if (RegGetValueW(key.key(), nullptr, value_name.c_str(), RRF_RT_REG_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS)
         return false;
     // The value may grow between the two calls; ERROR_MORE_DATA then asks again.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        std::vector<char> buffer(size + 1, '\0');
-        DWORD length = DWORD(buffer.size());
-        const LSTATUS status = RegGetValueA(key.key(), nullptr, name.c_str(), RRF_RT_REG_SZ, nullptr, buffer.data(), &length);
+        std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
+        DWORD length = DWORD(buffer.size() * sizeof(wchar_t));
+        const LSTATUS status =
+            RegGetValueW(key.key(), nullptr, value_name.c_str(), RRF_RT_REG_SZ, nullptr, buffer.data(), &length);
         if (status == ERROR_MORE_DATA) {
             size = length;
             continue;
         }
         if (status != ERROR_SUCCESS) return false;
-        target.assign(buffer.data());  // the length counts the terminating zero
+        target = wide_to_ansi(buffer.data());  // the length counts the terminating zero
         return true;
     }
     return false;
