@@ -28,10 +28,22 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ignored);
 }
 
-std::string TempDir::ansi() const { return to_ansi(path_.string()) + path_separator(); }
+namespace {
+
+// UTF-8 names, whatever narrow strings mean to the platform's paths.
+fs::path from_utf8(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string utf8_of(const fs::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
+}  // namespace
+
+std::string TempDir::ansi() const { return to_ansi(utf8_of(path_)) + path_separator(); }
 
 fs::path TempDir::write(const std::string& name, const std::string& bytes) const {
-    const fs::path target = path_ / name;
+    const fs::path target = path_ / from_utf8(name);
     fs::create_directories(target.parent_path());
     std::ofstream out(target, std::ios::binary);
     out.write(bytes.data(), std::streamsize(bytes.size()));
