@@ -2,9 +2,9 @@
 // marker, the commits and the script-directory rebuild, as the server sees them.
 
 #include "wire_fixture.h"
+#include "upgrade_stream.h"
 
 #include "temp_dir.h"
-#include "upgrade/step_catalogue.h"
 #include "upgrade/upgrade_driver.h"
 #include "upgrade/upgrade_steps.h"
 
@@ -12,48 +12,7 @@
 
 namespace {
 
-const std::string kMarkerQuery =
-    "batch: select isnull ( max ( sys_var_value ) , '00000000' ) from t_sys_system where sys_var_id ='UPGRADE_DATE' ";
-const std::string kMarkerInsert =
-    "batch: insert t_sys_system values ( 'UPGRADE_DATE' , 'UPGRADE_DATE' , '00000000' , '是' , '' , null , null , null ) ";
-const std::string kMarkerReset = "batch: update t_sys_system set sys_var_value ='00000000' where sys_var_id ='UPGRADE_DATE' ";
 const std::string kRightsInsert = "insert t_sys_oper_grant select distinct oper_id";
-
-// FreeTDS turns a commit in auto-commit mode into nothing on the wire: there
-// is no transaction to end. Checked here so that a change shows.
-const Lines kCommitInAutoCommit{};
-
-// The end of every click: auto-commit off opens a transaction, the closing
-// commit ends it and opens the next.
-const Lines kClosing{"tm: begin", "tm: commit and begin"};
-
-// Two installed scripts, GBK, CR LF line ends, batches ended by GO lines.
-const char* const kScriptA = "create procedure p_会员 as\r\nselect '会员积分查询'\r\nGO\r\n";
-const char* const kScriptB = "create procedure p_tab as\r\n\tselect 1\r\ngo\r\n";
-const Lines kScriptBatches{"batch: \ncreate procedure p_会员 as\nselect '会员积分查询'",
-                           "batch: \ncreate procedure p_tab as\n\tselect 1"};
-
-Lines catalogue_from(const std::string& step) {
-    Lines lines;
-    bool entered = false;
-    for (const CatalogueEntry& entry : step_catalogue()) {
-        entered = entered || entry.step == step;
-        if (!entered) continue;
-        if (entry.kind == EntryKind::script_dir_rebuild) {
-            lines.insert(lines.end(), kScriptBatches.begin(), kScriptBatches.end());
-            continue;
-        }
-        lines.push_back("batch: " + from_ansi(entry.text));
-        if (entry.commit_after) lines.insert(lines.end(), kCommitInAutoCommit.begin(), kCommitInAutoCommit.end());
-    }
-    return lines;
-}
-
-Lines join(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 class UpgradeFixture : public WireFixture {
 protected:
