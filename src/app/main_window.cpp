@@ -10,7 +10,6 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QListWidget>
-#include <QStyle>
 
 namespace {
 
