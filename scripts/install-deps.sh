@@ -3,7 +3,8 @@
 # Safe to run again: apt-get skips what is already installed.
 #   --windows-cross  also what builds and tests the Windows edition: both
 #                    MinGW-w64 compilers, Wine for both widths (32-bit Wine
-#                    needs the i386 architecture) and the zh_CN.UTF-8 locale,
+#                    needs the i386 architecture) with unixODBC and FreeTDS of
+#                    each width behind its odbc32, and the zh_CN.UTF-8 locale,
 #                    from which Wine takes code page 936 and the file names
 set -euo pipefail
 
@@ -21,6 +22,7 @@ if [ $windows -eq 1 ]; then
   packages+=(
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
     wine wine64 wine32:i386 fonts-wine
+    libodbc2:i386 tdsodbc:i386
     locales
   )
 fi
