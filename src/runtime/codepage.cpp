@@ -185,9 +185,14 @@ bool try_from_ansi(std::string_view ansi, std::string& out) {
 }
 
 #ifdef _WIN32
-std::wstring ansi_to_wide(std::string_view ansi) { return widen_gbk(ansi); }
+std::u16string ansi_to_utf16(std::string_view ansi) {
+    const std::wstring wide = widen_gbk(ansi);
+    return std::u16string(wide.begin(), wide.end());
+}
 
-std::string wide_to_ansi(std::wstring_view wide) { return narrow_gbk(wide); }
+std::string utf16_to_ansi(std::u16string_view utf16) { return narrow_gbk(std::wstring(utf16.begin(), utf16.end())); }
 
-bool try_wide_to_ansi(std::wstring_view wide, std::string& out) { return narrow_exact(wide, kAnsiCodePage, out); }
+bool try_utf16_to_ansi(std::u16string_view utf16, std::string& out) {
+    return narrow_exact(std::wstring(utf16.begin(), utf16.end()), kAnsiCodePage, out);
+}
 #endif

@@ -21,9 +21,10 @@ bool try_from_ansi(std::string_view ansi, std::string& out);
 #ifdef _WIN32
 // The Win32 edge: GBK and UTF-16 with code page 936 itself, never the
 // process's code page, so that names and texts read right on any Windows.
-// Lenient like to_ansi and from_ansi: one U+FFFD or '?' per lost character.
-std::wstring ansi_to_wide(std::string_view ansi);
-std::string wide_to_ansi(std::wstring_view wide);
+// GBK to UTF-16: a byte sequence that is not GBK becomes U+FFFD.
+std::u16string ansi_to_utf16(std::string_view ansi);
+// UTF-16 to GBK: a character GBK cannot hold becomes '?'.
+std::string utf16_to_ansi(std::u16string_view utf16);
 // Exact: false, and `out` untouched, when GBK cannot hold the text.
-bool try_wide_to_ansi(std::wstring_view wide, std::string& out);
+bool try_utf16_to_ansi(std::u16string_view utf16, std::string& out);
 #endif

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 std::filesystem::path native_path(const std::string& ansi_path) {
 #ifdef _WIN32
     // Not the narrow constructor: it would read the bytes in another code page.
-    return fs::path(ansi_to_wide(ansi_path));
+    return fs::path(ansi_to_utf16(ansi_path));
 #else
     std::string utf8;
     if (!try_from_ansi(ansi_path, utf8)) utf8 = ansi_path;  // not GBK: use the bytes as they are
@@ -34,7 +34,7 @@ std::string current_directory() {
     const fs::path here = fs::current_path(error);
     if (error) return {};
 #ifdef _WIN32
-    return wide_to_ansi(here.native());
+    return utf16_to_ansi(here.u16string());
 #else
     std::string ansi;
     if (!try_to_ansi(here.string(), ansi)) ansi = here.string();

@@ -35,7 +35,7 @@ bool match_from(const std::string& name, size_t n, const std::string& pattern, s
 // has no GBK form (such a file cannot be named in the package or the list).
 bool ansi_name(const fs::directory_entry& entry, std::string& name) {
 #ifdef _WIN32
-    return try_wide_to_ansi(entry.path().filename().native(), name);
+    return try_utf16_to_ansi(entry.path().filename().u16string(), name);
 #else
     return try_to_ansi(entry.path().filename().string(), name);
 #endif

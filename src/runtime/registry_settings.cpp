@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -29,14 +30,19 @@ private:
     bool opened_ = false;
 };
 
+std::wstring wide(const std::string& ansi) {
+    const std::u16string utf16 = ansi_to_utf16(ansi);
+    return std::wstring(utf16.begin(), utf16.end());
+}
+
 }  // namespace
 
 RegistrySettings::RegistrySettings(std::string key_path) : key_path_(std::move(key_path)) {}
 
 bool RegistrySettings::read(const std::string& name, std::string& target) const {
-    const OpenKey key(ansi_to_wide(key_path_));
+    const OpenKey key(wide(key_path_));
     if (!key.opened()) return false;
-    const std::wstring value_name = ansi_to_wide(name);
+    const std::wstring value_name = wide(name);
     DWORD size = 0;
     if (RegGetValueW(key.key(), nullptr, value_name.c_str(), RRF_RT_REG_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS)
         return false;
@@ -51,7 +57,8 @@ bool RegistrySettings::read(const std::string& name, std::string& target) const 
             continue;
         }
         if (status != ERROR_SUCCESS) return false;
-        target = wide_to_ansi(buffer.data());  // the length counts the terminating zero
+        const std::wstring_view value(buffer.data());  // the length counts the terminating zero
+        target = utf16_to_ansi(std::u16string(value.begin(), value.end()));
         return true;
     }
     return false;
