@@ -20,5 +20,9 @@ expected=$(printf '%s\n' README.txt "${@/%/.exe}" | LC_ALL=C sort)
 held=$(cd "$folder" && ls | LC_ALL=C sort)
 [ "$held" = "$expected" ] || { printf 'the zip holds:\n%s\nexpected:\n%s\n' "$held" "$expected" >&2; exit 1; }
 
+# Older Notepad reads the note as UTF-8 only with the mark, and breaks lines only at CR LF.
+[ "$(head -c 3 "$folder/README.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] || { echo "README.txt lacks the UTF-8 mark" >&2; exit 1; }
+! grep -q $'[^\r]$' "$folder/README.txt" || { echo "README.txt has lines without CR LF" >&2; exit 1; }
+
 usage=$(cd "$folder" && timeout 60 "$here/wine_run.sh" dbupgrade.exe --help)
 grep -q '^usage: dbupgrade' <<< "$usage" || { echo "dbupgrade.exe --help said: $usage" >&2; exit 1; }
