@@ -23,6 +23,9 @@ if [ $windows -eq 1 ]; then
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
     wine wine64 wine32:i386 fonts-wine
     libodbc2:i386 tdsodbc:i386
+    # Loaded by Wine's X11 driver when a window is shown (libwine only
+    # recommends them): smooth text, the busy pointer, screen modes.
+    libxrender1 libxcursor1 libxi6 libxrandr2 libxcomposite1 libxinerama1 libxfixes3
     locales
   )
 fi
