@@ -1,4 +1,5 @@
 #include "bench_data.h"
+#include "substring_create_text.h"
 
 #include "procpack/builder.h"
 #include "procpack/create_text.h"
@@ -122,16 +123,44 @@ void BM_PackDirectory(benchmark::State& state) {
 }
 BENCHMARK(BM_PackDirectory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PrepareCreateText(benchmark::State& state) {
-    const std::string entry = typical_script(1, std::size_t(state.range(0)));
+// A procedure whose header runs to about `size` bytes: the text between "as"
+// and "begin" holds GBK comments, block comments and strings, all of which the
+// scanner has to walk before it meets "begin".
+std::string long_header_script(std::size_t number, std::size_t size) {
+    static const std::string line = to_ansi("  set @note = 'for the store' /* 商品 as begin */ -- 汇总\r\n");
+    std::string script = "drop procedure pr_ms_" + std::to_string(number) + "\r\ngo\r\ncreate procedure pr_ms_" +
+                         std::to_string(number) + " @store_id varchar(20)\r\nas\r\n";
+    while (script.size() + line.size() < size) script += line;
+    return script + "begin\r\nend\r\n";
+}
+
+using Prepare = CreateTextOutcome (*)(std::string&, std::string&);
+using MakeScript = std::string (*)(std::size_t, std::size_t);
+
+// Both preparations on the same entries, so that the scanner's cost shows
+// against the plain substring searches it replaced, in one run.
+void BM_PrepareCreateText(benchmark::State& state, Prepare prepare, MakeScript make) {
+    const std::string entry = make(1, std::size_t(state.range(0)));
     for (auto _ : state) {
         std::string as_create = entry;
         std::string as_drop;
-        if (!wf_get_sql_go(as_create, as_drop)) state.SkipWithError("entry refused");
+        if (prepare(as_create, as_drop) != CreateTextOutcome::prepared) state.SkipWithError("entry refused");
         benchmark::DoNotOptimize(as_create.data());
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(entry.size()));
 }
-BENCHMARK(BM_PrepareCreateText)->Arg(2000)->Arg(10000)->Arg(100000);
+
+void prepare_sizes(benchmark::internal::Benchmark* bench) {
+    bench->Arg(2000)->Arg(10000)->Arg(100000)->Repetitions(9)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK_CAPTURE(BM_PrepareCreateText, typical_scanner, prepare_create_text, typical_script)->Apply(prepare_sizes);
+BENCHMARK_CAPTURE(BM_PrepareCreateText, typical_substring_baseline, substring_prepare_create_text, typical_script)
+    ->Apply(prepare_sizes);
+BENCHMARK_CAPTURE(BM_PrepareCreateText, long_header_scanner, prepare_create_text, long_header_script)
+    ->Apply(prepare_sizes);
+BENCHMARK_CAPTURE(BM_PrepareCreateText, long_header_substring_baseline, substring_prepare_create_text,
+                  long_header_script)
+    ->Apply(prepare_sizes);
 
 }  // namespace

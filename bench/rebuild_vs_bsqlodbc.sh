@@ -6,17 +6,18 @@
 #
 #   bench/rebuild_vs_bsqlodbc.sh [BUILD_DIR] [FILES] [ROUNDS]
 #
-# BUILD_DIR defaults to build (the default preset) and must hold the test
-# targets tds_peer and rebuild_timing.
+# BUILD_DIR defaults to build-bench (the bench preset) and must hold
+# rebuild_timing; the peer comes from the tests' build, PEER_BUILD_DIR
+# (default build, the default preset).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
+build=${1:-build-bench}
 files=${2:-2000}
 rounds=${3:-5}
-peer_bin="$build/tests/tds_peer"
-rebuild_bin="$build/tests/wire/rebuild_timing"
+peer_bin="${PEER_BUILD_DIR:-build}/tests/tds_peer"
+rebuild_bin="$build/bench/rebuild_timing"
 for bin in "$peer_bin" "$rebuild_bin"; do
-    [ -x "$bin" ] || { echo "missing $bin: build the test targets first" >&2; exit 1; }
+    [ -x "$bin" ] || { echo "missing $bin: build the bench and default presets first" >&2; exit 1; }
 done
 command -v bsqlodbc > /dev/null || { echo "bsqlodbc missing: apt-get install freetds-bin" >&2; exit 1; }
 

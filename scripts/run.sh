@@ -19,7 +19,7 @@ scripts/install-deps.sh
 cmake --preset default
 cmake --build --preset default
 
-window="$root/build/src/app/db_upgrade_pos"
+window="$root/build/src/qt/db_upgrade_pos"
 command="$root/build/src/cli/dbupgrade"
 peer="$root/build/tests/tds_peer"
 

@@ -36,16 +36,13 @@ CheckCount check_entries(const PackageSplit& split, const std::string& dbms, std
 }  // namespace
 
 int check_command(const Arguments& args) {
-    ParsedArguments parsed;
-    int status = kExitDone;
-    if (!parse_arguments(args, "check FILE [--dbms KIND]", 1, {"--dbms"}, parsed, status)) return status;
-    LoadedPackage package;
-    if (!load_package(parsed.positional[0], package)) return kExitUsage;
+    PackageArguments input;
+    if (!parse_package_arguments(args, "check FILE [--dbms KIND]", {"--dbms"}, input)) return input.exit_status;
 
-    const std::string dbms = parsed.option("--dbms", "MSS");
+    const std::string dbms = input.parsed.option("--dbms", "MSS");
     std::string report;
-    const CheckCount count = check_entries(package.split, dbms, report);
-    report += std::to_string(count.checked) + " of " + std::to_string(package.split.entries.size()) +
+    const CheckCount count = check_entries(input.package.split, dbms, report);
+    report += std::to_string(count.checked) + " of " + std::to_string(input.package.split.entries.size()) +
               " entries are meant for " + dbms + "; " + std::to_string(count.failed) + " failed\n";
     std::fwrite(report.data(), 1, report.size(), stdout);
     return count.failed == 0 ? kExitDone : kExitUsage;

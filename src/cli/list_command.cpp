@@ -7,16 +7,13 @@
 #include <string>
 
 int list_command(const Arguments& args) {
-    ParsedArguments parsed;
-    int status = kExitDone;
-    if (!parse_arguments(args, "list FILE", 1, {}, parsed, status)) return status;
-    LoadedPackage package;
-    if (!load_package(parsed.positional[0], package)) return kExitUsage;
+    PackageArguments input;
+    if (!parse_package_arguments(args, "list FILE", {}, input)) return input.exit_status;
 
     // One line per entry: its name, a tab, its script's length in bytes.
     std::string out;
-    out.reserve(package.split.entries.size() * 40);
-    for (const EntryView& entry : package.split.entries) {
+    out.reserve(input.package.split.entries.size() * 40);
+    for (const EntryView& entry : input.package.split.entries) {
         append_for_terminal(out, entry.name);
         out += '\t';
         out += std::to_string(entry.reversed_body.size());

@@ -17,3 +17,11 @@ bool load_package(const std::string& file_argument, LoadedPackage& package) {
     }
     return true;
 }
+
+bool parse_package_arguments(const Arguments& args, std::string_view synopsis,
+                             std::initializer_list<std::string_view> option_names, PackageArguments& input) {
+    if (!parse_arguments(args, synopsis, 1, option_names, input.parsed, input.exit_status)) return false;
+    if (load_package(input.parsed.positional[0], input.package)) return true;
+    input.exit_status = kExitUsage;
+    return false;
+}

@@ -1,11 +1,12 @@
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "cli/console_services.h"
+#include "cli/console_view.h"
 #include "runtime/files.h"
 #include "runtime/odbc_session.h"
 #include "runtime/settings_store.h"
-#include "upgrade/upgrade_driver.h"
-#include "upgrade/upgrade_plan.h"
+#include "upgrade/dry_session.h"
+#include "window/click_actions.h"
 #include "window/w_db_upgrade.h"
 #include "window/window_open.h"
 
@@ -68,12 +69,19 @@ int exit_status_of(const UpgradeOutcome& outcome) {
     return kExitDone;
 }
 
-int upgrade(w_db_upgrade& w, bool dry_run) {
-    if (dry_run) {
-        describe_upgrade(w, print_line);
-        return kExitDone;
-    }
-    return exit_status_of(cb_1_clicked(w));
+// The real click over a session that sends only read-only queries and prints
+// every other statement: what it prints is what a run would send, assuming
+// that every statement succeeds.
+void dry_run(const w_db_upgrade& w) {
+    DrySession dry(w.sqlca, print_line);
+    w_db_upgrade dry_window(w, dry);
+    cb_1_clicked(dry_window);
+}
+
+int upgrade(w_db_upgrade& w, bool dry_run_only) {
+    if (!dry_run_only) return exit_status_of(cb_1_clicked(w));
+    dry_run(w);
+    return kExitDone;
 }
 
 }  // namespace
@@ -88,10 +96,10 @@ int run_command(const Arguments& args) {
     const std::unique_ptr<Settings> settings = open_settings(options.settings_file);
     OdbcSession sqlca(odbc_driver_name(*settings));
     ConsoleServices ops(std::cout);
-    w_db_upgrade w(sqlca, ops, *settings);
+    ConsoleView view(ops, std::cout);
+    w_db_upgrade w(sqlca, view, *settings);
     w.is_runpath = run_path(options);
-    w.controls.cbx_proc_checked = !options.no_procs;
-    w.lb_2.on_insert = [](int, const std::string& text) { print_line(text); };
+    cbx_proc_toggled(w, /*checked=*/!options.no_procs);
 
     exit_status = ue_postopen(w) ? upgrade(w, options.dry_run) : kExitNoConnection;
     sqlca.disconnect();

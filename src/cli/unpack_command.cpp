@@ -1,7 +1,7 @@
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
+#include "cli/console_services.h"
 #include "cli/package_input.h"
-#include "runtime/codepage.h"
 #include "runtime/files.h"
 
 #include <filesystem>
@@ -22,11 +22,11 @@ bool names_are_safe(const LoadedPackage& package) {
     std::set<std::string_view> seen;
     for (const EntryView& entry : package.split.entries) {
         if (!is_plain_file_name(entry.name)) {
-            std::cerr << "dbupgrade: unpack: entry name '" << from_ansi(entry.name) << "' is not a plain file name\n";
+            std::cerr << "dbupgrade: unpack: entry name '" << for_terminal(std::string(entry.name)) << "' is not a plain file name\n";
             return false;
         }
         if (!seen.insert(entry.name).second) {
-            std::cerr << "dbupgrade: unpack: entry name '" << from_ansi(entry.name) << "' occurs twice\n";
+            std::cerr << "dbupgrade: unpack: entry name '" << for_terminal(std::string(entry.name)) << "' occurs twice\n";
             return false;
         }
     }
@@ -36,23 +36,21 @@ bool names_are_safe(const LoadedPackage& package) {
 }  // namespace
 
 int unpack_command(const Arguments& args) {
-    ParsedArguments parsed;
-    int status = kExitDone;
-    if (!parse_arguments(args, "unpack FILE -C DIR", 1, {"-C"}, parsed, status)) return status;
-    if (!parsed.options.contains("-C")) return usage_error("unpack needs -C DIR");
-    LoadedPackage package;
-    if (!load_package(parsed.positional[0], package) || !names_are_safe(package)) return kExitUsage;
+    PackageArguments input;
+    if (!parse_package_arguments(args, "unpack FILE -C DIR", {"-C"}, input)) return input.exit_status;
+    if (!input.parsed.options.contains("-C")) return usage_error("unpack needs -C DIR");
+    if (!names_are_safe(input.package)) return kExitUsage;
 
-    const std::string directory = ansi_directory_argument(parsed.options.at("-C"));
+    const std::string directory = ansi_directory_argument(input.parsed.options.at("-C"));
     std::error_code error;
     std::filesystem::create_directories(native_path(directory), error);
-    for (const EntryView& entry : package.split.entries) {
+    for (const EntryView& entry : input.package.split.entries) {
         const std::string target = directory + std::string(entry.name);
         if (!replace_file(target, reverse_bytes(entry.reversed_body))) {
-            std::cerr << "dbupgrade: unpack: cannot write " << from_ansi(target) << '\n';
+            std::cerr << "dbupgrade: unpack: cannot write " << for_terminal(target) << '\n';
             return kExitUsage;
         }
     }
-    std::cout << package.split.entries.size() << " scripts unpacked into " << parsed.options.at("-C") << '\n';
+    std::cout << input.package.split.entries.size() << " scripts unpacked into " << input.parsed.options.at("-C") << '\n';
     return kExitDone;
 }

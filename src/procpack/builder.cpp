@@ -1,20 +1,65 @@
 #include "procpack/builder.h"
 
-#include "runtime/files.h"
 #include "procpack/package_format.h"
 #include "procpack/procpack_texts.h"
 #include "runtime/app_texts.h"
+#include "runtime/files.h"
 #include "runtime/list_box.h"
-#include "window/w_db_upgrade.h"
+#include "runtime/operator_services.h"
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace {
 
 bool is_directory(const std::string& ansi_path) {
     std::error_code error;
     return std::filesystem::is_directory(native_path(ansi_path), error);
+}
+
+bool holds_nul(const std::string& text) { return text.find('\0') != std::string::npos; }
+
+// Lists the scripts of `ls_sql_dir` into `listing`; false, after the message
+// that says why, when that list cannot be packed whole.
+bool list_scripts(OperatorServices& ops, ListBox& listing, const std::string& ls_sql_dir) {
+    const ListingReport report = listing.fill_from_directory(ls_sql_dir, "*.sql");
+    if (!is_directory(ls_sql_dir)) {
+        ops.message_box(gs_appname(), procpack_texts().script_dir_missing + ls_sql_dir);
+        return false;
+    }
+    if (!report.listed) {
+        ops.message_box(gs_appname(), procpack_texts().script_dir_unreadable + ls_sql_dir);
+        return false;
+    }
+    if (!report.names_without_gbk.empty()) {
+        ops.message_box(gs_appname(), text_cannot_pack(report.names_without_gbk.front(), procpack_texts().reason_name_not_gbk));
+        return false;
+    }
+    if (listing.count() == 0) {
+        ops.message_box(gs_appname(), procpack_texts().script_dir_empty + ls_sql_dir);
+        return false;
+    }
+    return true;
+}
+
+// Reads every listed script; false, after the message naming the file, when
+// one cannot be read or holds a NUL byte (the package is text without any).
+bool read_scripts(OperatorServices& ops, const ListBox& listing, const std::string& ls_sql_dir,
+                  std::vector<PackageEntry>& entries) {
+    for (int i = 1; i <= listing.count(); ++i) {
+        PackageEntry entry{listing.item(i), {}};
+        if (!read_whole_file(ls_sql_dir + entry.name, entry.script)) {
+            ops.message_box(gs_appname(), text_cannot_pack(entry.name, procpack_texts().reason_unreadable));
+            return false;
+        }
+        if (holds_nul(entry.name) || holds_nul(entry.script)) {
+            ops.message_box(gs_appname(), text_cannot_pack(entry.name, procpack_texts().reason_nul_byte));
+            return false;
+        }
+        entries.push_back(std::move(entry));
+    }
+    return true;
 }
 
 }  // namespace
@@ -30,30 +75,25 @@ std::string builder_source_directory(const std::string& is_runpath) {
 
 bool build_package(OperatorServices& ops, ListBox& listing, const std::string& ls_sql_dir,
                    const std::string& ls_out_file) {
-    listing.fill_from_directory(ls_sql_dir, "*.sql");
-    if (!is_directory(ls_sql_dir)) {
-        ops.message_box(gs_appname(), text_script_dir_missing() + ls_sql_dir);
+    std::vector<PackageEntry> entries;
+    if (!list_scripts(ops, listing, ls_sql_dir) || !read_scripts(ops, listing, ls_sql_dir, entries)) return false;
+    // The reader ends a name at the first "^^^^" and a body at the first
+    // "####", so a script or name holding a marker, or forming one at its
+    // edge, would come back cut; the package is split again before it may
+    // replace the old one.
+    const std::string ls_target = write_package(entries);
+    if (const std::size_t lost = first_entry_lost(ls_target, entries); lost < entries.size()) {
+        ops.message_box(gs_appname(), text_cannot_pack(entries[lost].name, procpack_texts().reason_separator));
         return false;
     }
-    std::string ls_target;
-    for (int i = 1; i <= listing.count(); ++i) {
-        const std::string ls_file = listing.item(i);
-        std::string ls_source;
-        if (!read_whole_file(ls_sql_dir + ls_file, ls_source)) {
-            ops.message_box(gs_appname(), text_script_unreadable() + ls_file);
-            return false;
-        }
-        append_entry(ls_target, ls_file, ls_source);
-    }
-    ls_target += kPackageEnd;
     if (!replace_file(ls_out_file, ls_target)) {
-        ops.message_box(gs_appname(), text_package_unwritable() + ls_out_file);
+        ops.message_box(gs_appname(), procpack_texts().package_unwritable + ls_out_file);
         return false;
     }
     return true;
 }
 
-bool cb_get_clicked(w_db_upgrade& w) {
-    const BusyPointer busy(w.ops);
-    return build_package(w.ops, w.lb_1, builder_source_directory(w.is_runpath), w.is_runpath + "db.dat");
+bool pack_developer_scripts(OperatorServices& ops, ListBox& listing, const std::string& is_runpath) {
+    const BusyPointer busy(ops);
+    return build_package(ops, listing, builder_source_directory(is_runpath), is_runpath + "db.dat");
 }

@@ -4,7 +4,6 @@
 
 class ListBox;
 class OperatorServices;
-class w_db_upgrade;
 
 // The developers' script directory that the builder packs, ending in a
 // separator: on Windows the fixed "e:\G\vantrel\sql\pr_tr\", elsewhere pr_tr
@@ -13,13 +12,17 @@ std::string builder_source_directory(const std::string& is_runpath);
 
 // Packs every ordinary "*.sql" file of `ls_sql_dir` (ANSI, ending in a
 // separator) into the package `ls_out_file`, in the order of `listing`, which
-// is filled from the directory first. The old package is replaced only by a
-// complete new one: when the directory is missing, a script cannot be read or
-// the package cannot be written, a message under gs_appname says so, the old
-// file stays, and the result is false.
+// is filled from the directory first. The package is built in memory and
+// written only when the package reader splits it back into exactly the
+// scripts and names that went in. Otherwise (the directory missing, unlisted
+// or without scripts; a file whose name has no GBK form, that cannot be read,
+// holds a NUL byte or clashes with the package's markers; the package not
+// writable) a message under gs_appname says why, the old package stays byte
+// for byte, and the result is false.
 bool build_package(OperatorServices& ops, ListBox& listing, const std::string& ls_sql_dir,
                    const std::string& ls_out_file);
 
-// The click action of cb_get: packs the developers' script directory into
-// `is_runpath` + "db.dat", listing the scripts in lb_1.
-bool cb_get_clicked(w_db_upgrade& w);
+// What the developers' button does: under the busy pointer, packs the
+// developers' script directory into `is_runpath` + "db.dat", listing the
+// scripts in `listing`.
+bool pack_developer_scripts(OperatorServices& ops, ListBox& listing, const std::string& is_runpath);

@@ -1,5 +1,6 @@
 #include "procpack/create_text.h"
 
+#include "procpack/sql_scanner.h"
 #include "runtime/ascii_text.h"
 
 #include <string_view>
@@ -10,45 +11,44 @@ namespace {
 // entry; scripts with a long preamble before "create " are refused.
 constexpr std::size_t kCreateWindow = 200;
 constexpr std::string_view kEncryptionClause = " with ENCRYPTION ";
+constexpr std::size_t npos = std::string_view::npos;
 
-// Bytes from the start of the rightmost `keyword` to the end of `header`;
-// 0 when the header does not hold it.
-std::size_t tail_from_rightmost(const std::string& lower_header, std::string_view keyword) {
-    const std::size_t at = lower_header.rfind(keyword);
-    return at == std::string::npos ? 0 : lower_header.size() - at;
+// Where the clause goes in the header (the text from "create " up to
+// "begin"): in front of a trigger's event ("for", "after", "instead of") or
+// "for replication" when one stands before the first "as", else in front of
+// that "as". Whatever follows the first "as" is body, however it reads.
+std::size_t clause_position(std::string_view header) {
+    const std::size_t as_at = find_code_word(header, {"as"});
+    if (as_at == npos) return npos;
+    const std::size_t event_at = find_code_word(header.substr(0, as_at), {"for", "after", "instead"});
+    return event_at != npos ? event_at : as_at;
 }
 
 }  // namespace
 
 CreateTextOutcome prepare_create_text(std::string& as_create, std::string& as_drop) {
-    const std::string ls_source(trim_spaces(as_create));
-    const std::string ls_tmp = lower_ascii(std::string_view(ls_source).substr(0, kCreateWindow));
-    const std::size_t create_at = ls_tmp.find("create ");
-    if (create_at == std::string::npos) return CreateTextOutcome::no_create;
+    const std::string_view ls_source = trim_spaces(as_create);
+    const std::size_t create_at = find_code_word(ls_source.substr(0, kCreateWindow), {"create "});
+    if (create_at == npos) return CreateTextOutcome::no_create;
 
-    as_create = ls_source.substr(create_at);
-    const std::size_t begin_at = lower_ascii(as_create).find("begin");
-    if (begin_at == std::string::npos) return CreateTextOutcome::no_begin;
-
-    const std::string header = as_create.substr(0, begin_at);
-    const std::string lower_header = lower_ascii(header);
-    const std::size_t tail_as = tail_from_rightmost(lower_header, "as");
-    if (tail_as == 0) return CreateTextOutcome::no_as;
-    const std::size_t tail_for = tail_from_rightmost(lower_header, "for");
-    const std::size_t tail = tail_for != 0 ? tail_for : tail_as;
-
-    const std::size_t split = header.size() - tail;
-    std::string prepared;
-    prepared.reserve(as_create.size() + kEncryptionClause.size());
-    prepared.append(header, 0, split).append(kEncryptionClause).append(header, split);
-    prepared.append(as_create, begin_at);
-    as_create = std::move(prepared);
+    // Of the text in front of "create " only the drop statement is needed
+    // again; the statement itself is cut out in place, since entries can be
+    // large and the buffer has room for the clause once the drop is gone.
+    const std::string ls_head(ls_source.substr(0, create_at));
+    const std::size_t statement_at = std::size_t(ls_source.data() - as_create.data()) + create_at;
+    as_create.resize(statement_at + ls_source.size() - create_at);
+    as_create.erase(0, statement_at);
+    const std::size_t begin_at = find_code_word(as_create, {"begin"});
+    if (begin_at == npos) return CreateTextOutcome::no_begin;
+    const std::size_t clause_at = clause_position(std::string_view(as_create).substr(0, begin_at));
+    if (clause_at == npos) return CreateTextOutcome::no_as;
+    as_create.insert(clause_at, kEncryptionClause);
 
     // The drop statement ends where a line "go" starts; a "go" on the very
     // first line would leave no statement in front of it.
-    const std::size_t go_at = std::string_view(ls_tmp).substr(0, create_at).find("\r\ngo");
-    if (go_at == std::string::npos || go_at == 0) return CreateTextOutcome::no_go_line;
-    as_drop = ls_source.substr(0, go_at);
+    const std::size_t go_at = lower_ascii(ls_head).find("\r\ngo");
+    if (go_at == npos || go_at == 0) return CreateTextOutcome::no_go_line;
+    as_drop = ls_head.substr(0, go_at);
     return CreateTextOutcome::prepared;
 }
 

@@ -13,10 +13,15 @@ enum class CreateTextOutcome {
 };
 
 // Splits one entry's script into its drop statement and its create statement
-// with " with ENCRYPTION " put into the header: in front of the rightmost "for"
-// of the header, else in front of the rightmost "as". Keywords are matched
-// case-insensitively as plain bytes, without regard to words, comments or
-// strings. `as_drop` changes only when the result is `prepared`.
+// with " with ENCRYPTION " put into the header (from "create " to the first
+// "begin"): in front of a trigger's "for", "after" or "instead" (or "for
+// replication") when one stands before the header's first "as", else in front
+// of that "as". "create ", "begin", "as", "for", "after" and "instead" are
+// whole words of code, letter case ignored: text in comments, strings and
+// quoted names and letters inside longer names never match. "create " must
+// end within the first 200 bytes of the entry (spaces trimmed); the drop
+// statement is the text before the first CR LF + "go" in front of it.
+// `as_drop` changes only when the result is `prepared`.
 CreateTextOutcome prepare_create_text(std::string& as_create, std::string& as_drop);
 
 // True when both texts are ready to be executed, drop first.

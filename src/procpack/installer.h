@@ -1,14 +1,20 @@
 #pragma once
 
-class w_db_upgrade;
+#include <string>
+
+class OperatorServices;
+class Session;
 
 enum class InstallOutcome {
     installed,        // every entry handled; "更新成功！" shown
-    package_missing,  // no db.dat in the run directory
-    package_damaged,  // db.dat does not split into entries
+    package_missing,  // no package file
+    package_damaged,  // the package does not split into entries
     create_failed,    // a create statement failed; later entries untouched
 };
 
-// The click action of cb_put: drops and recreates every procedure and trigger
-// of `is_runpath` + "db.dat" that is meant for the session's kind of server.
-InstallOutcome cb_put_clicked(w_db_upgrade& w);
+// The procedure installer: under the busy pointer, drops and recreates every
+// procedure and trigger of the package `package_path` that is meant for the
+// session's kind of server, in package order. An entry whose create text
+// cannot be prepared is reported and passed over; the first failed create
+// ends the run.
+InstallOutcome install_package(Session& sqlca, OperatorServices& ops, const std::string& package_path);

@@ -57,3 +57,18 @@ PackageSplit split_package(std::string_view package) {
     }
     return split;
 }
+
+std::size_t first_entry_lost(std::string_view package, const std::vector<PackageEntry>& entries) {
+    const PackageSplit split = split_package(package);
+    const auto comes_back = [&](std::size_t i) {
+        const std::string& script = entries[i].script;
+        const std::string_view reversed = split.entries[i].reversed_body;
+        return split.entries[i].name == entries[i].name &&
+               std::equal(script.rbegin(), script.rend(), reversed.begin(), reversed.end());
+    };
+    std::size_t i = 0;
+    while (i < entries.size() && i < split.entries.size() && comes_back(i)) ++i;
+    if (i == entries.size() && split.entries.size() == entries.size() && !split.damaged) return i;
+    // Every entry before `i` came back, so the trouble lies in entry `i`.
+    return std::min(i, entries.size() - 1);
+}

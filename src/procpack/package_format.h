@@ -42,6 +42,13 @@ std::string reverse_bytes(std::string_view bytes);
 void append_entry(std::string& package, std::string_view name, std::string_view script);
 std::string write_package(const std::vector<PackageEntry>& entries);
 
+// Where `package`, written from `entries`, fails to split back into them:
+// the index of the first entry that does not come back exactly as it went in
+// (a marker inside its name or script, or one formed at their edges, such as
+// a script that begins with '#' or a name that ends with '^'); entries.size()
+// when every entry comes back whole.
+std::size_t first_entry_lost(std::string_view package, const std::vector<PackageEntry>& entries);
+
 // Splits the whole package in one pass over its bytes; entries view into
 // `package`. Damaged: what remains is neither "@@@@" nor holds a "####"
 // (empty, truncated, anything after "@@@@"), or an entry has no "^^^^" after

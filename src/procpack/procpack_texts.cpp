@@ -2,42 +2,33 @@
 
 #include "runtime/codepage.h"
 
-const std::string& text_package_incomplete() {
-    static const std::string text = to_ansi("数据库升级程序不全，升级操作被中断。");
-    return text;
+const ProcpackTexts& procpack_texts() {
+    static const ProcpackTexts texts{
+        .package_incomplete = to_ansi("数据库升级程序不全，升级操作被中断。"),
+        .package_damaged = to_ansi("db.dat 文件已损坏，升级操作被中断。"),
+        .syntax_error_suffix = to_ansi(" 语法错误！"),
+        .update_failed_prefix = to_ansi("更新失败！(错误信息："),
+        .update_succeeded = to_ansi("更新成功！"),
+        .script_dir_missing = to_ansi("找不到脚本目录："),
+        .script_dir_unreadable = to_ansi("无法读取脚本目录："),
+        .script_dir_empty = to_ansi("脚本目录中没有脚本文件："),
+        .package_unwritable = to_ansi("无法写入文件："),
+        .batch_failed_infix = to_ansi(" 失败："),
+        .file_unreadable = to_ansi("无法读取文件"),
+        .script_done_suffix = to_ansi("完成"),
+        .rebuild_succeeded = to_ansi("存储过程重建成功"),
+        .rebuild_finished = to_ansi("存储过程重建完成，"),
+        .batches_failed_suffix = to_ansi(" 个批处理失败"),
+        .reason_separator = to_ansi("脚本或文件名含有包文件的分隔符"),
+        .reason_name_not_gbk = to_ansi("文件名无法用 GBK 表示"),
+        .reason_unreadable = to_ansi("文件无法读取"),
+        .reason_nul_byte = to_ansi("脚本或文件名含有 NUL 字节"),
+    };
+    return texts;
 }
 
-const std::string& text_package_damaged() {
-    static const std::string text = to_ansi("db.dat 文件已损坏，升级操作被中断。");
-    return text;
-}
-
-const std::string& text_syntax_error_suffix() {
-    static const std::string text = to_ansi(" 语法错误！");
-    return text;
-}
-
-const std::string& text_update_failed_prefix() {
-    static const std::string text = to_ansi("更新") + to_ansi("失败！(错误信息：");
-    return text;
-}
-
-const std::string& text_update_succeeded() {
-    static const std::string text = to_ansi("更新成功！");
-    return text;
-}
-
-const std::string& text_script_dir_missing() {
-    static const std::string text = to_ansi("找不到脚本目录：");
-    return text;
-}
-
-const std::string& text_script_unreadable() {
-    static const std::string text = to_ansi("无法读取脚本文件：");
-    return text;
-}
-
-const std::string& text_package_unwritable() {
-    static const std::string text = to_ansi("无法写入文件：");
-    return text;
+std::string text_cannot_pack(const std::string& ls_file, const std::string& reason) {
+    static const std::string prefix = to_ansi("无法打包：");
+    static const std::string colon = to_ansi("：");
+    return prefix + ls_file + colon + reason;
 }

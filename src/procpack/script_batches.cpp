@@ -1,8 +1,8 @@
 #include "procpack/script_batches.h"
 
-namespace {
+#include "runtime/ascii_text.h"
 
-bool is_letter(char c, char upper) { return c == upper || c == char(upper - 'A' + 'a'); }
+namespace {
 
 bool holds_only_blanks(const std::string& batch) { return batch.find_first_not_of(" \t\r\n") == std::string::npos; }
 
@@ -22,7 +22,7 @@ void for_each_line(std::string_view text, Take take) {
 }  // namespace
 
 bool is_go_line(std::string_view line) {
-    return line.size() == 2 && is_letter(line[0], 'G') && is_letter(line[1], 'O');
+    return equal_ignoring_case(line, "GO");
 }
 
 std::vector<std::string> split_script_batches(std::string_view script) {

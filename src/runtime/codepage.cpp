@@ -3,7 +3,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #endif
 
@@ -113,7 +115,20 @@ bool convert_ansi_to_utf8(std::string_view text, bool strict, std::string& out) 
     else if (!widen_exact(text, kAnsiCodePage, wide)) return false;
     return narrow_exact(wide, CP_UTF8, out);
 }
+
+std::u16string convert_ansi_to_utf16(std::string_view text) {
+    const std::wstring wide = widen_gbk(text);
+    return std::u16string(wide.begin(), wide.end());
+}
+bool convert_utf16_to_ansi(std::u16string_view text, bool strict, std::string& out) {
+    const std::wstring wide(text.begin(), text.end());
+    if (strict) return narrow_exact(wide, kAnsiCodePage, out);
+    out = narrow_gbk(wide);
+    return true;
+}
 #else
+const char* const kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+
 // Bytes of the input character that starts at `lead`: a whole UTF-8
 // sequence, so that one unconvertible character gives one replacement.
 size_t utf8_sequence_length(const char* lead, size_t left) {
@@ -124,11 +139,25 @@ size_t utf8_sequence_length(const char* lead, size_t left) {
     return valid;
 }
 
+// Bytes of the UTF-16 character that starts at `lead`: a surrogate pair is one.
+size_t utf16_sequence_length(const char* lead, size_t left) {
+    if (left < 4) return left < 2 ? left : 2;
+    char16_t units[2];
+    std::memcpy(units, lead, sizeof units);
+    const bool pair = units[0] >= 0xD800 && units[0] <= 0xDBFF && units[1] >= 0xDC00 && units[1] <= 0xDFFF;
+    return pair ? 4 : 2;
+}
+
+size_t sequence_length(std::string_view from, const char* lead, size_t left) {
+    if (from == "UTF-8") return utf8_sequence_length(lead, left);
+    if (from == kUtf16) return utf16_sequence_length(lead, left);
+    return 1;
+}
+
 // One conversion; on an invalid or unconvertible sequence either stops
 // (strict) or writes `replacement` and skips that input character.
 bool convert(const char* to, const char* from, std::string_view text, bool strict,
              std::string_view replacement, std::string& out) {
-    const bool from_utf8 = std::string_view(from) == "UTF-8";
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
     std::string result;
@@ -145,7 +174,7 @@ bool convert(const char* to, const char* from, std::string_view text, bool stric
         if (rc != size_t(-1) || errno == E2BIG) continue;
         if (strict) { ok = false; break; }
         result.append(replacement);
-        const size_t skip = from_utf8 ? utf8_sequence_length(in, in_left) : 1;
+        const size_t skip = sequence_length(from, in, in_left);
         in += skip;
         in_left -= skip;
     }
@@ -159,6 +188,20 @@ bool convert_utf8_to_ansi(std::string_view text, bool strict, std::string& out) 
 }
 bool convert_ansi_to_utf8(std::string_view text, bool strict, std::string& out) {
     return convert("UTF-8", "GBK", text, strict, "\xEF\xBF\xBD", out);
+}
+
+std::u16string convert_ansi_to_utf16(std::string_view text) {
+    static constexpr char16_t kReplacement = u'\uFFFD';
+    std::string bytes;
+    convert(kUtf16, "GBK", text, /*strict=*/false,
+            std::string_view(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement), bytes);
+    std::u16string wide(bytes.size() / sizeof(char16_t), u'\0');
+    std::memcpy(wide.data(), bytes.data(), wide.size() * sizeof(char16_t));
+    return wide;
+}
+bool convert_utf16_to_ansi(std::u16string_view text, bool strict, std::string& out) {
+    return convert("GBK", kUtf16, std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)),
+                   strict, "?", out);
 }
 #endif
 
@@ -176,6 +219,14 @@ std::string from_ansi(std::string_view ansi) {
     return out;
 }
 
+std::u16string ansi_to_utf16(std::string_view ansi) { return convert_ansi_to_utf16(ansi); }
+
+std::string utf16_to_ansi(std::u16string_view utf16) {
+    std::string out;
+    convert_utf16_to_ansi(utf16, /*strict=*/false, out);
+    return out;
+}
+
 bool try_to_ansi(std::string_view utf8, std::string& out) {
     return convert_utf8_to_ansi(utf8, /*strict=*/true, out);
 }
@@ -184,15 +235,6 @@ bool try_from_ansi(std::string_view ansi, std::string& out) {
     return convert_ansi_to_utf8(ansi, /*strict=*/true, out);
 }
 
-#ifdef _WIN32
-std::u16string ansi_to_utf16(std::string_view ansi) {
-    const std::wstring wide = widen_gbk(ansi);
-    return std::u16string(wide.begin(), wide.end());
-}
-
-std::string utf16_to_ansi(std::u16string_view utf16) { return narrow_gbk(std::wstring(utf16.begin(), utf16.end())); }
-
 bool try_utf16_to_ansi(std::u16string_view utf16, std::string& out) {
-    return narrow_exact(std::wstring(utf16.begin(), utf16.end()), kAnsiCodePage, out);
+    return convert_utf16_to_ansi(utf16, /*strict=*/true, out);
 }
-#endif

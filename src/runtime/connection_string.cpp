@@ -4,19 +4,11 @@
 #include "runtime/odbc_session.h"
 #include "runtime/settings.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string_view>
 
 namespace {
 
 enum class Dialect { freetds, sqlite, standard };
-
-bool contains_ignoring_case(std::string_view text, std::string_view part) {
-    return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           }) != text.end();
-}
 
 Dialect dialect_of(const std::string& driver_name) {
     if (contains_ignoring_case(driver_name, "freetds")) return Dialect::freetds;
@@ -36,18 +28,34 @@ std::string_view forbidden_in(Dialect dialect) {
     return {};
 }
 
+// Calls `visit` with each GBK character of `text`. The second byte of a
+// double-byte character may be '{', '}' or another ASCII byte from 0x40 on
+// ("皚" is B0 7D); the driver reads the value as Unicode, where it is no brace.
+template <typename Visit>
+void for_each_character(std::string_view text, Visit visit) {
+    for (size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const size_t length = (byte >= 0x81 && byte <= 0xFE && at + 1 < text.size()) ? 2 : 1;
+        visit(text.substr(at, length));
+        at += length;
+    }
+}
+
 bool writable(Dialect dialect, std::string_view value) {
-    if (value.find_first_of(forbidden_in(dialect)) != std::string_view::npos) return false;
-    return !(dialect == Dialect::sqlite && !value.empty() && value.front() == '{');
+    bool clean = true;
+    for_each_character(value, [&](std::string_view c) {
+        if (c.size() == 1 && forbidden_in(dialect).find(c[0]) != std::string_view::npos) clean = false;
+    });
+    return clean && !(dialect == Dialect::sqlite && !value.empty() && value.front() == '{');
 }
 
 std::string quoted(Dialect dialect, std::string_view value) {
     if (dialect == Dialect::sqlite) return std::string(value);
     std::string out = "{";
-    for (const char c : value) {
+    for_each_character(value, [&](std::string_view c) {
         out += c;
-        if (c == '}') out += '}';
-    }
+        if (c == "}") out += '}';
+    });
     return out + "}";
 }
 
@@ -115,9 +123,6 @@ ConnectionString connection_string(const std::string& driver_name, const Session
     builder.add("UID", fields.login_id);
     builder.add("PWD", fields.login_password);
     if (dialect == Dialect::freetds) {
-        // Without it FreeTDS sends the GBK bytes as if they were UTF-8 and
-        // Chinese text arrives garbled.
-        builder.add_fixed("ClientCharset=GBK");
         // The highest version we offer; a Microsoft server answers with its
         // own (SQL Server 2000: 7.1) and FreeTDS follows it. "auto", the
         // alternative, falls back to the Sybase protocol 5.0 after a silent

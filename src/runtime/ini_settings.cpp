@@ -1,19 +1,12 @@
 #include "runtime/ini_settings.h"
 
+#include "runtime/ascii_text.h"
 #include "runtime/codepage.h"
 
 #include <ini.h>
 
-#include <algorithm>
-#include <cctype>
 
 namespace {
-
-std::string folded(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return name;
-}
 
 std::string ansi_value(const char* value) {
     std::string ansi;
@@ -24,7 +17,7 @@ std::string ansi_value(const char* value) {
 int keep_top_level_value(void* user, const char* section, const char* name, const char* value) {
     if (section[0] != '\0') return 1;
     auto& values = *static_cast<std::map<std::string, std::string>*>(user);
-    values[folded(name)] = ansi_value(value);
+    values[upper_ascii(name)] = ansi_value(value);
     return 1;
 }
 
@@ -36,7 +29,7 @@ IniSettings::IniSettings(const std::string& file) {
 }
 
 bool IniSettings::read(const std::string& name, std::string& target) const {
-    const auto it = values_.find(folded(name));
+    const auto it = values_.find(upper_ascii(name));
     if (it == values_.end()) return false;
     target = it->second;
     return true;

@@ -33,11 +33,21 @@ bool match_from(const std::string& name, size_t n, const std::string& pattern, s
 
 // The listing's name of a directory entry as ANSI text; false when the name
 // has no GBK form (such a file cannot be named in the package or the list).
-bool ansi_name(const fs::directory_entry& entry, std::string& name) {
+bool ansi_name(const fs::path& name, std::string& ansi) {
 #ifdef _WIN32
-    return try_utf16_to_ansi(entry.path().filename().u16string(), name);
+    return try_utf16_to_ansi(name.u16string(), ansi);
 #else
-    return try_to_ansi(entry.path().filename().string(), name);
+    return try_to_ansi(name.string(), ansi);
+#endif
+}
+
+// The same name for a report, '?' for each character that GBK lacks. On
+// Windows not the narrow string: that would take the process's code page.
+std::string shown_name(const fs::path& name) {
+#ifdef _WIN32
+    return utf16_to_ansi(name.u16string());
+#else
+    return to_ansi(name.string());
 #endif
 }
 
@@ -61,18 +71,26 @@ std::string ListBox::item(int n) const {
 void ListBox::insert(int n, const std::string& text) {
     const int position = std::clamp(n, 1, count() + 1);
     items_.insert(items_.begin() + (position - 1), text);
-    if (on_insert) on_insert(position, text);
+    if (observer_ != nullptr) observer_->line_inserted(*this, position, text);
 }
 
-void ListBox::fill_from_directory(const std::string& ansi_directory, const std::string& pattern) {
+ListingReport ListBox::fill_from_directory(const std::string& ansi_directory, const std::string& pattern) {
     items_.clear();
+    ListingReport report;
     std::error_code error;
     for (fs::directory_iterator it(native_path(ansi_directory), error), end; !error && it != end; it.increment(error)) {
         std::error_code entry_error;
+        if (!it->is_regular_file(entry_error)) continue;
+        const fs::path file_name = it->path().filename();
         std::string name;
-        if (!it->is_regular_file(entry_error) || !ansi_name(*it, name)) continue;
-        if (matches_pattern(name, pattern)) items_.push_back(std::move(name));
+        if (ansi_name(file_name, name)) {
+            if (matches_pattern(name, pattern)) items_.push_back(std::move(name));
+        } else if (std::string shown = shown_name(file_name); matches_pattern(shown, pattern)) {
+            report.names_without_gbk.push_back(std::move(shown));
+        }
     }
+    report.listed = !error;
     std::stable_sort(items_.begin(), items_.end(), name_less_ignoring_case);
-    if (on_reset) on_reset();
+    if (observer_ != nullptr) observer_->list_reset(*this);
+    return report;
 }

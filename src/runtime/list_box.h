@@ -1,19 +1,42 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <string>
 #include <vector>
+
+// What a directory listing met besides the names it took, for callers that
+// must not act on an incomplete list.
+struct ListingReport {
+    bool listed = false;  // the directory was opened and read to its end
+    // Matching files left out because their names have no GBK form, as GBK
+    // text with '?' for each character that GBK lacks.
+    std::vector<std::string> names_without_gbk;
+};
+
+class ListBox;
+
+// Told of every change to a list box, so that a screen can follow it.
+class ListObserver {
+public:
+    virtual ~ListObserver() = default;
+    // After `text` was inserted at `position` (1-based).
+    virtual void line_inserted(const ListBox& list, int position, const std::string& text) = 0;
+    // After the items were replaced by a directory listing.
+    virtual void list_reset(const ListBox& list) = 0;
+};
 
 // The model behind a list box of the window: the window shows it, the command
 // prints it, the tests read it. Items are ANSI (GBK) text; positions are 1-based.
 class ListBox {
 public:
-    // Called after every insertion with the position and the text inserted;
-    // the window repaints, the command prints the line.
-    std::function<void(int position, const std::string& text)> on_insert;
-    // Called after the items were replaced by a directory listing.
-    std::function<void()> on_reset;
+    // `name` is the control's name in the window ("lb_2"); a list that no
+    // window shows may have none.
+    explicit ListBox(std::string name = {}) : name_(std::move(name)) {}
+
+    const std::string& name() const { return name_; }
+    // One observer at a time; nullptr for none. It must outlive the list or be
+    // taken off first.
+    void set_observer(ListObserver* observer) { observer_ = observer; }
 
     int count() const { return int(items_.size()); }
     // Item n (1-based); empty text when n is out of range.
@@ -27,10 +50,13 @@ public:
     // Replaces the items with the names of the ordinary files in `ansi_directory`
     // whose names match `pattern` ("*.sql"; '*' and '?' wildcards, letter case
     // ignored), sorted by name ignoring letter case. A missing directory gives
-    // an empty list. Names that the file system holds in UTF-8 become GBK.
-    void fill_from_directory(const std::string& ansi_directory, const std::string& pattern);
+    // an empty list. Names that the file system holds in UTF-8 become GBK;
+    // a name with no GBK form is left out, and the report says so.
+    ListingReport fill_from_directory(const std::string& ansi_directory, const std::string& pattern);
 
 private:
+    std::string name_;
+    ListObserver* observer_ = nullptr;
     std::deque<std::string> items_;
 };
 

@@ -1,13 +1,6 @@
 #include "runtime/odbc_session.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-// The plain names stay the ANSI entry points even where UNICODE is defined:
-// statement texts are GBK bytes and go to the driver as they are.
-#define SQL_NOUNICODEMAP
-#include <sql.h>
-#include <sqlext.h>
+#include "runtime/odbc_text.h"
 
 #include <algorithm>
 #include <functional>
@@ -28,36 +21,32 @@ bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WIT
 
 SQLPOINTER integer_value(SQLULEN value) { return reinterpret_cast<SQLPOINTER>(value); }
 
-SQLCHAR* sql_text(const std::string& text) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())); }
-
-bool read_record(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT n, SQLINTEGER& native, std::string& message) {
-    SQLCHAR state[6];
-    SQLSMALLINT length = 0;
-    std::vector<SQLCHAR> buffer(512);
-    SQLRETURN rc = SQLGetDiagRec(type, handle, n, state, &native, buffer.data(), SQLSMALLINT(buffer.size()), &length);
-    if (rc == SQL_SUCCESS_WITH_INFO && length >= SQLSMALLINT(buffer.size())) {
-        buffer.resize(std::min<size_t>(size_t(length) + 1, std::numeric_limits<SQLSMALLINT>::max()));
-        rc = SQLGetDiagRec(type, handle, n, state, &native, buffer.data(), SQLSMALLINT(buffer.size()), &length);
-    }
-    if (!succeeded(rc)) return false;
-    message.assign(reinterpret_cast<const char*>(buffer.data()), std::min(size_t(length), buffer.size() - 1));
-    return true;
+// Whether the driver knows the connection to be gone. FreeTDS reports the
+// failure that loses it with a SQLSTATE of its own (01000, "Unexpected EOF
+// from the server") and only the calls after it with class 08.
+bool connection_dead(SQLHDBC dbc) {
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return succeeded(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE;
 }
 
 // The errors of one statement or call: the native number of the first
-// record, and every message once, in the order the driver gave them.
+// record, every message once, in the order the driver gave them, and whether
+// the connection is gone (SQLSTATE class 08: 08S01 communication link
+// failure and its kin).
 class Diagnostics {
 public:
     bool empty() const { return messages_.empty(); }
+    bool lost_connection() const { return lost_connection_; }
+    void note_lost_connection() { lost_connection_ = true; }
 
     void collect(SQLSMALLINT type, SQLHANDLE handle) {
         const size_t before = messages_.size();
-        SQLINTEGER native = 0;
-        std::string message;
-        for (SQLSMALLINT n = 1; n < std::numeric_limits<SQLSMALLINT>::max() && read_record(type, handle, n, native, message);
-             ++n) {
-            if (messages_.empty()) code_ = native;
-            add(message);
+        odbc_text::DiagnosticRecord record;
+        for (SQLSMALLINT n = 1;
+             n < std::numeric_limits<SQLSMALLINT>::max() && odbc_text::diagnostic_record(type, handle, n, record); ++n) {
+            if (messages_.empty()) code_ = record.native;
+            if (record.state.starts_with("08")) lost_connection_ = true;
+            add(record.message);
         }
         if (messages_.size() == before) add("the ODBC driver reported an error without a message");
     }
@@ -68,6 +57,7 @@ public:
     void absorb(const Diagnostics& other) {
         if (messages_.empty()) code_ = other.code_;
         for (const std::string& message : other.messages_) add(message);
+        lost_connection_ = lost_connection_ || other.lost_connection_;
     }
 
     std::string text() const {
@@ -86,7 +76,14 @@ private:
 
     SQLINTEGER code_ = 0;
     std::vector<std::string> messages_;
+    bool lost_connection_ = false;
 };
+
+Diagnostics connection_diagnostics(SQLHDBC dbc) {
+    Diagnostics errors;
+    errors.collect(SQL_HANDLE_DBC, dbc);
+    return errors;
+}
 
 using ResultVisitor = std::function<void(SQLHSTMT, Diagnostics&)>;
 
@@ -96,7 +93,8 @@ bool has_columns(SQLHSTMT statement) {
 }
 
 // Runs `text` and reads every result set of the batch to its end, collecting
-// the errors of all of them. `visit` sees the first result set with columns.
+// the errors of all of them; on a lost connection there is nothing more to
+// read. `visit` sees the first result set with columns.
 Diagnostics run_batch(SQLHDBC dbc, const std::string& text, const ResultVisitor& visit) {
     Diagnostics errors;
     SQLHSTMT statement = SQL_NULL_HSTMT;
@@ -108,7 +106,7 @@ Diagnostics run_batch(SQLHDBC dbc, const std::string& text, const ResultVisitor&
     // server as written where the driver honours it. Not every driver does:
     // FreeTDS accepts and ignores it, the SQLite driver refuses it.
     SQLSetStmtAttr(statement, SQL_ATTR_NOSCAN, integer_value(SQL_NOSCAN_ON), 0);
-    SQLRETURN rc = SQLExecDirect(statement, sql_text(text), SQLINTEGER(text.size()));
+    SQLRETURN rc = odbc_text::exec_direct(statement, text);
     bool visited = false;
     std::string last_error;
     while (rc != SQL_NO_DATA) {
@@ -118,7 +116,9 @@ Diagnostics run_batch(SQLHDBC dbc, const std::string& text, const ResultVisitor&
             // A driver that cannot move on repeats its error: stop there.
             if (these.text() == last_error) break;
             last_error = these.text();
+            if (connection_dead(dbc)) these.note_lost_connection();
             errors.absorb(these);
+            if (these.lost_connection()) break;
         } else if (!succeeded(rc)) {
             break;
         } else if (!visited && visit && has_columns(statement)) {
@@ -131,26 +131,6 @@ Diagnostics run_batch(SQLHDBC dbc, const std::string& text, const ResultVisitor&
     return errors;
 }
 
-// The first column of the current row as text, read in parts so that a long
-// value arrives whole. NULL gives empty text.
-void read_first_column(SQLHSTMT statement, std::string& value, Diagnostics& errors) {
-    value.clear();
-    char buffer[4096];
-    for (;;) {
-        SQLLEN indicator = 0;
-        const SQLRETURN rc = SQLGetData(statement, 1, SQL_C_CHAR, buffer, SQLLEN(sizeof buffer), &indicator);
-        if (rc == SQL_NO_DATA) return;
-        if (!succeeded(rc)) {
-            errors.collect(SQL_HANDLE_STMT, statement);
-            return;
-        }
-        if (indicator == SQL_NULL_DATA) return;
-        const bool part = indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof buffer);
-        value.append(buffer, part ? sizeof buffer - 1 : size_t(indicator));
-        if (rc == SQL_SUCCESS) return;
-    }
-}
-
 }  // namespace
 
 OdbcSession::OdbcSession(std::string driver_name)
@@ -158,15 +138,27 @@ OdbcSession::OdbcSession(std::string driver_name)
 
 OdbcSession::~OdbcSession() { disconnect(); }
 
-void OdbcSession::fail_with_connection_errors() {
-    Diagnostics errors;
-    errors.collect(SQL_HANDLE_DBC, handles_->dbc);
+void OdbcSession::fail_call(long code, std::string text, bool lost_connection) {
+    fail(code, std::move(text));
+    if (lost_connection || connection_dead(handles_->dbc)) connection_lost = true;
+}
+
+void OdbcSession::fail_to_connect() {
+    const Diagnostics errors = connection_diagnostics(handles_->dbc);
     fail(errors.code(), errors.text());
+    close();
 }
 
 bool OdbcSession::require_connection() {
-    if (handles_->connected) return true;
-    fail(-1, "not connected to the database");
+    if (!handles_->connected) {
+        fail(-1, "not connected to the database");
+    } else if (connection_lost) {
+        // Not left to the driver: FreeTDS reports a commit in auto-commit
+        // mode as done even on a dead connection.
+        fail(-1, "the connection to the database is lost");
+    } else {
+        return true;
+    }
     return false;
 }
 
@@ -187,19 +179,17 @@ void OdbcSession::connect() {
     }
     // Without it FreeTDS waits for ever on a server that takes the socket and never answers.
     SQLSetConnectAttr(h.dbc, SQL_ATTR_LOGIN_TIMEOUT, integer_value(kLoginTimeoutSeconds), 0);
-    const SQLRETURN rc = SQLDriverConnect(h.dbc, nullptr, sql_text(address.text), SQL_NTS, nullptr, 0, nullptr,
-                                          SQL_DRIVER_NOPROMPT);
-    if (!succeeded(rc)) {
-        fail_with_connection_errors();
-        close();
+    if (!succeeded(odbc_text::driver_connect(h.dbc, address.text))) {
+        fail_to_connect();
         return;
     }
     h.connected = true;
     h.auto_commit_on = true;
     if (!apply_connection_options()) {
-        close();
+        fail_to_connect();
         return;
     }
+    connection_lost = false;
     succeed();
 }
 
@@ -207,15 +197,11 @@ bool OdbcSession::apply_connection_options() {
     Handles& h = *handles_;
     // Read uncommitted for the whole session; FreeTDS sends the SET itself.
     if (lock == "RU" &&
-        !succeeded(SQLSetConnectAttr(h.dbc, SQL_ATTR_TXN_ISOLATION, integer_value(SQL_TXN_READ_UNCOMMITTED), 0))) {
-        fail_with_connection_errors();
+        !succeeded(SQLSetConnectAttr(h.dbc, SQL_ATTR_TXN_ISOLATION, integer_value(SQL_TXN_READ_UNCOMMITTED), 0)))
         return false;
-    }
     if (!auto_commit) {  // on is every connection's default
-        if (!succeeded(SQLSetConnectAttr(h.dbc, SQL_ATTR_AUTOCOMMIT, integer_value(SQL_AUTOCOMMIT_OFF), 0))) {
-            fail_with_connection_errors();
+        if (!succeeded(SQLSetConnectAttr(h.dbc, SQL_ATTR_AUTOCOMMIT, integer_value(SQL_AUTOCOMMIT_OFF), 0)))
             return false;
-        }
         h.auto_commit_on = false;
     }
     return true;
@@ -248,7 +234,7 @@ void OdbcSession::execute(const std::string& text) {
     if (errors.empty())
         succeed();
     else
-        fail(errors.code(), errors.text());
+        fail_call(errors.code(), errors.text(), errors.lost_connection());
 }
 
 void OdbcSession::select_one(const std::string& query, std::string& target) {
@@ -263,10 +249,10 @@ void OdbcSession::select_one(const std::string& query, std::string& target) {
             return;
         }
         found = true;
-        read_first_column(statement, value, batch_errors);
+        if (!succeeded(odbc_text::get_text(statement, 1, value))) batch_errors.collect(SQL_HANDLE_STMT, statement);
     });
     if (!errors.empty()) {
-        fail(errors.code(), errors.text());
+        fail_call(errors.code(), errors.text(), errors.lost_connection());
     } else if (!found) {
         fail(100, {});
     } else {
@@ -281,7 +267,8 @@ void OdbcSession::commit() {
         succeed();
         return;
     }
-    fail_with_connection_errors();
+    const Diagnostics errors = connection_diagnostics(handles_->dbc);
+    fail_call(errors.code(), errors.text(), errors.lost_connection());
 }
 
 void OdbcSession::set_auto_commit(bool on) {
@@ -290,6 +277,7 @@ void OdbcSession::set_auto_commit(bool on) {
         auto_commit = on;
         return;
     }
+    if (!require_connection()) return;
     // FreeTDS rolls the open transaction back when auto-commit comes on.
     if (on && !h.auto_commit_on) {
         commit();
@@ -297,7 +285,8 @@ void OdbcSession::set_auto_commit(bool on) {
     }
     const SQLULEN mode = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
     if (!succeeded(SQLSetConnectAttr(h.dbc, SQL_ATTR_AUTOCOMMIT, integer_value(mode), 0))) {
-        fail_with_connection_errors();
+        const Diagnostics errors = connection_diagnostics(h.dbc);
+        fail_call(errors.code(), errors.text(), errors.lost_connection());
         return;
     }
     auto_commit = on;

@@ -7,8 +7,9 @@
 
 class Settings;
 
-// The real session over the ODBC ANSI entry points (unixODBC + FreeTDS on
-// Linux, the system driver manager on Windows).
+// The real session over ODBC (unixODBC + FreeTDS on Linux, the system driver
+// manager on Windows). Text crosses through the wide entry points, converted
+// between GBK and UTF-16 with code page 936 (runtime/odbc_text.h says why).
 //
 // Outcomes: sql_code 0 after success (a statement that returns no rows or no
 // row count included); otherwise the native error number of the first
@@ -17,6 +18,11 @@ class Settings;
 // dropped. Every result set of a batch is read to its end, so that an error
 // in a later statement of the batch is reported and the connection is free
 // for the next statement.
+//
+// connection_lost is set by a failed execute, select_one, commit or
+// set_auto_commit whose diagnostics carry a SQLSTATE of class 08, or after
+// which the driver reports the connection dead. From then on these calls fail
+// at once, without asking the driver, until a connect succeeds.
 class OdbcSession : public Session {
 public:
     // The connect gives up after this long when the server does not answer.
@@ -50,7 +56,10 @@ private:
     bool require_connection();
     // Ends the connection and frees the handles; the outcome stays as it is.
     void close();
-    void fail_with_connection_errors();
+    // The outcome of a failed call on a live connection.
+    void fail_call(long code, std::string text, bool lost_connection);
+    // The outcome of a failed connect, from the connection's diagnostics.
+    void fail_to_connect();
     bool apply_connection_options();
 
     std::string driver_name_;
@@ -68,11 +77,14 @@ struct ConnectionString {
     std::string error;
 };
 
-// The connection string for the session's fields. No value can add an
-// attribute, in the quoting that the driver really parses:
+// The connection string for the session's fields, GBK like them (the session
+// passes it on as UTF-16). No value can add an attribute, in the quoting that
+// the driver really parses; a brace is a character, never the second byte of
+// a double-byte one:
 // - FreeTDS: values in braces; FreeTDS ends a braced value at the first "};"
 //   and does not undouble "}}", so a value holding '}' is refused. SERVERNAME
-//   "host,port" gives SERVER and PORT; ClientCharset=GBK; TDS_Version=7.4.
+//   "host,port" gives SERVER and PORT; TDS_Version=7.4. No ClientCharset: it
+//   converts only narrow calls, and the session makes none.
 // - SQLite drivers (the tests' file database): bare values, as that driver
 //   takes braces literally; a value holding ';' or starting with '{' is refused.
 // - any other driver (the Windows SQL Server driver): values in braces with

@@ -16,6 +16,10 @@ protected:
     friend class BusyPointer;
     virtual void push_busy_pointer() = 0;
     virtual void restore_pointer() = 0;
+
+    // For services that hand the pointer on to other services.
+    static void push_busy_pointer_of(OperatorServices& services) { services.push_busy_pointer(); }
+    static void restore_pointer_of(OperatorServices& services) { services.restore_pointer(); }
 };
 
 // Shows the busy pointer for its lifetime and restores the previous one on

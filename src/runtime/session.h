@@ -18,6 +18,10 @@ public:
     bool auto_commit = false;
     long sql_code = 0;
     std::string sql_error_text;
+    // Set when a failure lost the connection (every later statement would
+    // fail too), as opposed to a statement that the server refused. Later
+    // outcomes leave it set; a successful connect() clears it.
+    bool connection_lost = false;
 
     virtual ~Session() = default;
 
@@ -26,8 +30,13 @@ public:
     virtual void disconnect() = 0;
     virtual void execute(const std::string& text) = 0;
     // Puts the first column of the first row into `target`; with no row the
-    // target keeps its value (sql_code is then 100, as "not found").
+    // target keeps its value (sql_code is then 100, as "not found"). For a
+    // query that may change the database: a session that holds back changes
+    // (the dry run) does not send it.
     virtual void select_one(const std::string& query, std::string& target) = 0;
+    // The same for a query that only reads, which every session sends, the
+    // dry run's included. The caller vouches that the query changes nothing.
+    virtual void select_read_only(const std::string& query, std::string& target) { select_one(query, target); }
     virtual void commit() = 0;
     // Sets the field and applies it to the connection. Switching on commits
     // pending work first, so that nothing is rolled back by the switch.

@@ -5,7 +5,7 @@
 
 enum class EntryKind {
     statement,           // a statement text to execute
-    script_dir_rebuild,  // the call of wf_exec_sql at its place in the last step
+    script_dir_rebuild,  // the rebuild from the installed script directory (wf_exec_sql), in the last step
 };
 
 // One entry of an upgrade step.

@@ -1,33 +1,31 @@
 #include "upgrade/upgrade_steps.h"
 
-#include "procpack/script_dir_rebuild.h"
-#include "runtime/codepage.h"
+#include "runtime/app_texts.h"
+#include "runtime/operator_services.h"
+#include "runtime/session.h"
 #include "upgrade/step_catalogue.h"
+#include "upgrade/upgrade_texts.h"
 #include "upgrade/version_marker.h"
-#include "window/w_db_upgrade.h"
 
 #include <algorithm>
-#include <string>
 
 namespace {
 
 // A statement that fails (an object that already exists, a missing type) is
 // passed over: the steps are written to be replayed on a database that took
 // part of them already, and the closing marker update must always be reached.
-void run_entry(w_db_upgrade& w, const CatalogueEntry& entry) {
+void run_entry(Session& sqlca, const CatalogueEntry& entry, const std::function<void()>& rebuild_script_dir) {
     if (entry.kind == EntryKind::script_dir_rebuild) {
-        wf_exec_sql(w);
+        rebuild_script_dir();
         return;
     }
-    w.sqlca.execute(entry.text);
-    if (entry.commit_after) w.sqlca.commit();
+    sqlca.execute(entry.text);
+    if (entry.commit_after) sqlca.commit();
 }
 
-void interrupt_upgrade(w_db_upgrade& w) {
-    static const std::string title = to_ansi("提示");
-    static const std::string text = to_ansi("数据库升级程序不全，升级操作被中断。重新升级一次");
-    reset_version_marker(w.sqlca);
-    w.ops.message_box(title, text);
+void interrupt_upgrade(Session& sqlca, OperatorServices& ops) {
+    reset_version_marker(sqlca);
+    ops.message_box(text_notice_title(), upgrade_texts().interrupted);
 }
 
 }  // namespace
@@ -40,14 +38,14 @@ std::optional<std::size_t> entry_of(const std::string& ls_upgrade_date) {
     return std::size_t(first - catalogue.begin());
 }
 
-StepsOutcome wf_dbupgrade_2008(w_db_upgrade& w) {
-    const std::string ls_upgrade_date = read_version_marker(w.sqlca);
+StepsOutcome run_upgrade_steps(Session& sqlca, OperatorServices& ops, const std::function<void()>& rebuild_script_dir) {
+    const std::string ls_upgrade_date = read_version_marker(sqlca);
     const std::optional<std::size_t> entry = entry_of(ls_upgrade_date);
     if (!entry) {
-        interrupt_upgrade(w);
+        interrupt_upgrade(sqlca, ops);
         return StepsOutcome::interrupted;
     }
     const auto& catalogue = step_catalogue();
-    for (std::size_t i = *entry; i < catalogue.size(); ++i) run_entry(w, catalogue[i]);
+    for (std::size_t i = *entry; i < catalogue.size(); ++i) run_entry(sqlca, catalogue[i], rebuild_script_dir);
     return StepsOutcome::completed;
 }

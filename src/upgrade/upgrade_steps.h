@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
-class w_db_upgrade;
+class OperatorServices;
+class Session;
 
 enum class StepsOutcome {
     completed,    // every entry from the entry step to the end of the catalogue ran
@@ -17,6 +19,7 @@ enum class StepsOutcome {
 std::optional<std::size_t> entry_of(const std::string& ls_upgrade_date);
 
 // Reads the marker again and runs the catalogue from the step it names to the
-// end, passing over every failed statement; or, when it names no step, resets
-// it and tells the operator that the upgrade was interrupted.
-StepsOutcome wf_dbupgrade_2008(w_db_upgrade& w);
+// end, passing over every failed statement and calling `rebuild_script_dir`
+// at its place in the last step; or, when the marker names no step, resets it
+// and tells the operator that the upgrade was interrupted.
+StepsOutcome run_upgrade_steps(Session& sqlca, OperatorServices& ops, const std::function<void()>& rebuild_script_dir);

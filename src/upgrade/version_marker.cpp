@@ -13,7 +13,7 @@ const std::string& marker_create_statement() {
 
 std::string read_version_marker(Session& sqlca) {
     std::string ls_upgrade_date;
-    sqlca.select_one(kMarkerQuery, ls_upgrade_date);
+    sqlca.select_read_only(kMarkerQuery, ls_upgrade_date);
     return ls_upgrade_date;
 }
 

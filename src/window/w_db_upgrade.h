@@ -1,48 +1,44 @@
 #pragma once
 
 #include "runtime/list_box.h"
-#include "runtime/operator_services.h"
 #include "runtime/session.h"
 #include "runtime/settings.h"
+#include "window/controls.h"
+#include "window/view.h"
 
 #include <functional>
 #include <string>
 
-struct ControlState {
-    bool visible = true;
-    bool enabled = true;
-};
-
-// The controls whose state the logic changes; the Qt widget renders them.
-struct Controls {
-    ControlState cb_1, cb_2, cb_get, cb_put, cbx_proc, lb_1;
-    bool cbx_proc_checked = true;
-};
-
 // The main window as the logic sees it: its instance variables, the state of
 // its controls, its two lists and the services it works through. The window
-// functions of each subsystem take it by reference; the Qt widget and the
-// `dbupgrade` command each hold one.
+// functions and click actions (window/window_functions.h, window/click_actions.h)
+// take it and hand each subsystem the members that it uses. Each front end
+// and the `dbupgrade` command hold one, with themselves as the view.
 class w_db_upgrade {
 public:
-    w_db_upgrade(Session& session, OperatorServices& services, const Settings& store)
-        : sqlca(session), ops(services), settings(store) {}
+    // `view` follows both lists and the controls from here on; all three
+    // references must outlive the window.
+    w_db_upgrade(Session& session, View& view, const Settings& store);
+    // The same window working on another session (the dry run): instance
+    // variables, control states and list items copied, view and settings shared.
+    w_db_upgrade(const w_db_upgrade& open, Session& session);
+    w_db_upgrade& operator=(const w_db_upgrade&) = delete;
 
     Session& sqlca;
-    OperatorServices& ops;
+    View& view;
     const Settings& settings;
 
-    Controls controls;
-    ListBox lb_1;  // scratch list of script files
-    ListBox lb_2;  // progress list
+    ListBox lb_1{"lb_1"};  // scratch list of script files
+    ListBox lb_2{"lb_2"};  // progress list
 
     std::string is_runpath;
     bool ib_kelvoran = false;
     std::string is_kelvoran;
 
-    // Called after the logic changed `controls`, so that a view can follow.
-    std::function<void()> on_controls_changed;
-    void controls_changed() const {
-        if (on_controls_changed) on_controls_changed();
-    }
+    const Controls& controls() const { return controls_; }
+    // The one way to change the controls: applies `change`, then tells the view.
+    void change_controls(const std::function<void(Controls&)>& change);
+
+private:
+    Controls controls_;
 };

@@ -1,18 +1,26 @@
 #include "procpack/builder.h"
 
-#include "map_settings.h"
 #include "procpack/package_format.h"
 #include "recording_operator.h"
 #include "runtime/codepage.h"
-#include "scripted_session.h"
 #include "temp_dir.h"
-#include "window/w_db_upgrade.h"
+#include "runtime/list_box.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -22,15 +30,46 @@ namespace {
 using Lines = std::vector<std::string>;
 const std::string kApp = "msgbox [Corvane商业管理软件] ";
 
+// Takes every permission from a directory for the life of the object.
+class NoPermissions {
+public:
+    explicit NoPermissions(fs::path path) : path_(std::move(path)) { fs::permissions(path_, fs::perms::none); }
+    ~NoPermissions() { fs::permissions(path_, fs::perms::owner_all); }
+    NoPermissions(const NoPermissions&) = delete;
+    NoPermissions& operator=(const NoPermissions&) = delete;
+
+private:
+    fs::path path_;
+};
+
+// Root reads a directory whatever its mode, through two capabilities; this
+// thread gives them up for the life of the object (they stay permitted, so
+// they come back), so that a directory without read permission is unreadable
+// to whoever runs the test. A user without them is not affected.
+class WithoutReadOverride {
+public:
+    WithoutReadOverride() {
+        syscall(SYS_capget, &header_, saved_);
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        syscall(SYS_capset, &header_, lowered);
+    }
+    ~WithoutReadOverride() { syscall(SYS_capset, &header_, saved_); }
+    WithoutReadOverride(const WithoutReadOverride&) = delete;
+    WithoutReadOverride& operator=(const WithoutReadOverride&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+};
+
 struct BuilderFixture : ::testing::Test {
     TempDir run_dir;
     Transcript transcript;
-    ScriptedSession sqlca{transcript};
     RecordingOperator ops{transcript};
-    MapSettings settings;
-    w_db_upgrade w{sqlca, ops, settings};
+    ListBox lb_1;
 
-    BuilderFixture() { w.is_runpath = run_dir.ansi(); }
+    bool pack() { return pack_developer_scripts(ops, lb_1, run_dir.ansi()); }
     fs::path package_path() const { return run_dir.path() / "db.dat"; }
     std::vector<std::string> run_dir_names() const {
         std::vector<std::string> names;
@@ -48,40 +87,196 @@ TEST_F(BuilderFixture, PacksTheScriptsInListOrderAsTheWriterWouldAndAgainTheSame
     run_dir.write("pr_tr/readme.txt", "not a script");
     run_dir.write("pr_tr/x.sql/inner.sql", "in a subdirectory");
 
-    ASSERT_TRUE(cb_get_clicked(w));
+    ASSERT_TRUE(pack());
     const std::string first = read_bytes(package_path());
     EXPECT_EQ(first, write_package({{"A.sql", std::string(40000, 'a')}, {"b.sql", "b\r\n"}, {to_ansi("过程.sql"), gbk_script}}));
-    EXPECT_EQ(w.lb_1.items(), (Lines{"A.sql", "b.sql", to_ansi("过程.sql")}));
+    EXPECT_EQ(lb_1.items(), (Lines{"A.sql", "b.sql", to_ansi("过程.sql")}));
 
-    ASSERT_TRUE(cb_get_clicked(w));
+    ASSERT_TRUE(pack());
     EXPECT_EQ(read_bytes(package_path()), first);
     EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", "pointer: restored", "pointer: busy", "pointer: restored"}));
 }
 
-TEST_F(BuilderFixture, EmptyDirectoryGivesTheEndMarkerAlone) {
-    fs::create_directory(run_dir.path() / "pr_tr");
-    ASSERT_TRUE(cb_get_clicked(w));
-    EXPECT_EQ(read_bytes(package_path()), "@@@@");
-}
-
 TEST_F(BuilderFixture, MissingDirectoryKeepsTheOldPackage) {
     run_dir.write("db.dat", "old package");
-    EXPECT_FALSE(cb_get_clicked(w));
+    EXPECT_FALSE(pack());
     EXPECT_EQ(read_bytes(package_path()), "old package");
     EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", kApp + "找不到脚本目录：" + (run_dir.path() / "pr_tr/").string(),
                                          "pointer: restored"}));
 }
 
-TEST_F(BuilderFixture, UnreadableScriptKeepsTheOldPackageAndLeavesNoTemporaryFile) {
+struct RefusalCase {
+    std::string label;
+    std::vector<std::pair<std::string, std::string>> scripts;  // UTF-8 name under pr_tr/, bytes
+    std::string message;                                       // after the title; "{dir}" is the source directory
+};
+
+void PrintTo(const RefusalCase& row, std::ostream* out) { *out << row.label; }
+
+const std::string kClash = "：脚本或文件名含有包文件的分隔符";
+
+std::vector<RefusalCase> refusal_cases() {
+    const std::string fine = "create procedure p as begin end\r\n";
+    return {
+        {"comment_ruler_in_a_script", {{"a.sql", fine}, {"b.sql", "-- ####\r\n" + fine}}, "无法打包：b.sql" + kClash},
+        {"script_begins_with_a_hash", {{"a.sql", "# notes\r\n" + fine}}, "无法打包：a.sql" + kClash},
+        {"name_holds_the_body_head", {{"a^^^^b.sql", fine}}, "无法打包：a^^^^b.sql" + kClash},
+        {"name_holds_the_body_end", {{"a####.sql", fine}}, "无法打包：a####.sql" + kClash},
+        {"name_without_gbk_form", {{"a.sql", fine}, {"\xF0\x9F\x98\x80.sql", fine}},
+         "无法打包：?.sql：文件名无法用 GBK 表示"},
+        {"script_holds_a_nul_byte", {{"a.sql", std::string("x\0y", 3)}}, "无法打包：a.sql：脚本或文件名含有 NUL 字节"},
+        {"no_scripts", {{"readme.txt", fine}}, "脚本目录中没有脚本文件：{dir}"},
+    };
+}
+
+class BuilderRefusalTest : public BuilderFixture, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(BuilderRefusalTest, SaysWhyAndKeepsTheOldPackageByteForByte) {
+    run_dir.write("db.dat", "old package");
+    for (const auto& [name, bytes] : GetParam().scripts) run_dir.write("pr_tr/" + name, bytes);
+    std::string message = GetParam().message;
+    if (const std::size_t at = message.find("{dir}"); at != std::string::npos)
+        message.replace(at, 5, (run_dir.path() / "pr_tr/").string());
+
+    EXPECT_FALSE(pack());
+    EXPECT_EQ(read_bytes(package_path()), "old package");
+    EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", kApp + message, "pointer: restored"}));
+    EXPECT_EQ(run_dir_names(), (Lines{"db.dat", "pr_tr"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, BuilderRefusalTest, ::testing::ValuesIn(refusal_cases()),
+                         [](const auto& row) { return row.param.label; });
+
+TEST_F(BuilderFixture, UnreadableScriptKeepsTheOldPackageAndWritesNothing) {
     run_dir.write("db.dat", "old package");
     run_dir.write("pr_tr/a.sql", "fine");
     // Listed as an ordinary file, yet its first read fails whoever runs the test.
     fs::create_symlink("/proc/self/mem", run_dir.path() / "pr_tr" / "bad.sql");
 
-    EXPECT_FALSE(cb_get_clicked(w));
+    EXPECT_FALSE(pack());
     EXPECT_EQ(read_bytes(package_path()), "old package");
-    EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", kApp + "无法读取脚本文件：bad.sql", "pointer: restored"}));
+    EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", kApp + "无法打包：bad.sql：文件无法读取", "pointer: restored"}));
     EXPECT_EQ(run_dir_names(), (Lines{"db.dat", "pr_tr"}));
+}
+
+// The ways a complete new package can fail to reach the disk. Each leaves
+// the package as it was, byte for byte, and no temporary file beside it.
+enum class WriteFault { rename_onto_directory, write_cut_short, read_only_directory };
+
+struct WriteFaultCase {
+    const char* label;
+    WriteFault fault;
+};
+
+// The file-size limit of the process cut to a few bytes for its lifetime, as
+// a full disk would cut the write; root ignores permissions, but not this.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);  // a failed write instead of the signal
+        rlimit cut = previous_;
+        cut.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &cut);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previous_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previous_handler_)(int) = SIG_DFL;
+};
+
+// A directory that takes no new entries for the guard's lifetime: without its
+// write permissions, and, as root passes over permissions, with the file
+// system's immutable flag, which binds root too.
+class ReadOnlyDirectory {
+public:
+    explicit ReadOnlyDirectory(const fs::path& directory) : directory_(directory) {
+        fs::permissions(directory_, kWrite, fs::perm_options::remove);
+        fd_ = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        immutable_ = fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0 &&
+                     ::ioctl(fd_, FS_IOC_SETFLAGS, &(flags |= FS_IMMUTABLE_FL)) == 0;
+    }
+    ~ReadOnlyDirectory() {
+        int flags = 0;
+        if (immutable_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0)
+            ::ioctl(fd_, FS_IOC_SETFLAGS, &(flags &= ~FS_IMMUTABLE_FL));
+        if (fd_ >= 0) ::close(fd_);
+        fs::permissions(directory_, fs::perms::owner_write, fs::perm_options::add);
+    }
+    ReadOnlyDirectory(const ReadOnlyDirectory&) = delete;
+    ReadOnlyDirectory& operator=(const ReadOnlyDirectory&) = delete;
+
+    // False where root runs the test on a file system without the flag.
+    bool refuses_writes() const { return immutable_ || ::geteuid() != 0; }
+
+private:
+    static constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::path directory_;
+    int fd_ = -1;
+    bool immutable_ = false;
+};
+
+class UnwritablePackageTest : public BuilderFixture, public ::testing::WithParamInterface<WriteFaultCase> {
+protected:
+    // What stands at db.dat before the run, listed as names and bytes.
+    std::vector<std::string> old_package() const {
+        if (!fs::is_directory(package_path())) return {read_bytes(package_path())};
+        return {"dir", read_bytes(package_path() / "keep")};
+    }
+};
+
+TEST_P(UnwritablePackageTest, OldPackageStaysNoTemporaryFileIsLeftAndTheMessageNamesThePath) {
+    run_dir.write("pr_tr/a.sql", std::string(4096, 'a'));
+    if (GetParam().fault == WriteFault::rename_onto_directory) run_dir.write("db.dat/keep", "old package");
+    else run_dir.write("db.dat", "old package");
+    const std::vector<std::string> before = old_package();
+
+    bool packed = true;
+    if (GetParam().fault == WriteFault::write_cut_short) {
+        const FileSizeLimit limit(1024);
+        packed = pack();
+    } else if (GetParam().fault == WriteFault::read_only_directory) {
+        const ReadOnlyDirectory read_only(run_dir.path());
+        if (!read_only.refuses_writes()) GTEST_SKIP() << "root on a file system without the immutable flag";
+        packed = pack();
+    } else {
+        packed = pack();
+    }
+
+    EXPECT_FALSE(packed);
+    EXPECT_EQ(old_package(), before);
+    EXPECT_EQ(run_dir_names(), (Lines{"db.dat", "pr_tr"}));
+    EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", kApp + "无法写入文件：" + from_ansi(run_dir.ansi()) + "db.dat",
+                                         "pointer: restored"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnwritablePackageTest,
+                         ::testing::Values(WriteFaultCase{"rename_onto_directory", WriteFault::rename_onto_directory},
+                                           WriteFaultCase{"write_cut_short", WriteFault::write_cut_short},
+                                           WriteFaultCase{"read_only_directory", WriteFault::read_only_directory}),
+                         [](const auto& row) { return std::string(row.param.label); });
+
+TEST_F(BuilderFixture, DirectoryWithoutReadPermissionKeepsTheOldPackage) {
+    run_dir.write("db.dat", "old package");
+    run_dir.write("pr_tr/a.sql", "fine");
+    const fs::path source = run_dir.path() / "pr_tr";
+    const NoPermissions locked(source);
+    const WithoutReadOverride as_plain_user;
+    std::error_code error;
+    fs::directory_iterator probe(source, error);
+    ASSERT_TRUE(error) << "the locked directory can still be listed, so the test would prove nothing";
+
+    EXPECT_FALSE(pack());
+    EXPECT_EQ(read_bytes(package_path()), "old package");
+    EXPECT_EQ(transcript.lines(),
+              (Lines{"pointer: busy", kApp + "无法读取脚本目录：" + (source / "").string(), "pointer: restored"}));
 }
 
 }  // namespace

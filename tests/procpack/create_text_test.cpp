@@ -35,7 +35,14 @@ std::string padded_to(std::size_t at) {
     return std::string(padding % 2, '\t') + repeated("\r\n", int(padding / 2)) + kDrop;
 }
 
-std::vector<PrepareCase> prepare_cases() {
+// An entry of a drop statement, a "go" line and `create`, prepared into
+// `prepared`, with "drop procedure p" as its drop statement.
+PrepareCase prepared(const std::string& label, const std::string& create, const std::string& prepared) {
+    return {label, kDrop + create, Outcome::prepared, prepared, "drop procedure p"};
+}
+
+// The worked examples, the refusals and the 200-byte window for "create ".
+std::vector<PrepareCase> statement_cases() {
     const std::string long_header = repeated("x", 40000) + "\r\n";
     return {
         {"procedure", "drop procedure pr_demo\r\ngo\r\ncreate procedure pr_demo\r\nas\r\nbegin\r\nselect 1\r\nend",
@@ -69,13 +76,68 @@ std::vector<PrepareCase> prepare_cases() {
          kDrop + "create\tprocedure p as begin end", kOldDrop},
         {"spaces_trimmed", "   " + kDrop + "create procedure p as begin end   ", Outcome::prepared,
          "create procedure p  with ENCRYPTION as begin end", "drop procedure p"},
-        {"for_inside_parameter", kDrop + "create procedure p @format int\r\nas\r\nbegin\r\nend", Outcome::prepared,
-         "create procedure p @ with ENCRYPTION format int\r\nas\r\nbegin\r\nend", "drop procedure p"},
-        {"begin_inside_identifier", kDrop + "create procedure pr_base @begin_date datetime as begin end",
-         Outcome::prepared, "create procedure pr_b with ENCRYPTION ase @begin_date datetime as begin end",
-         "drop procedure p"},
-        {"begin_beyond_32768", kDrop + "create procedure p\r\nas\r\n" + long_header + "begin\r\nend", Outcome::prepared,
-         "create procedure p\r\n with ENCRYPTION as\r\n" + long_header + "begin\r\nend", "drop procedure p"},
+        prepared("begin_beyond_32768", "create procedure p\r\nas\r\n" + long_header + "begin\r\nend",
+                 "create procedure p\r\n with ENCRYPTION as\r\n" + long_header + "begin\r\nend"),
+    };
+}
+
+// One group per rule of the keyword search: GBK characters, code only, whole
+// words, the window for "create ", and where the clause goes.
+std::vector<PrepareCase> keyword_cases() {
+    return {
+        // A double-byte character is one character: its second byte 0x5D is
+        // no closing bracket, and it joins the letters around it into a name.
+        prepared("gbk_second_byte_is_no_bracket", "create procedure [pr\x81]as] as begin end",
+                 "create procedure [pr\x81]as]  with ENCRYPTION as begin end"),
+        prepared("gbk_character_joins_a_name", "create procedure \xB1\xA8\xB1\xED" "for\xC3\xC5\xB5\xEA as begin end",
+                 "create procedure \xB1\xA8\xB1\xED" "for\xC3\xC5\xB5\xEA  with ENCRYPTION as begin end"),
+        // Code only: comments (nested as the server nests them), strings, names.
+        prepared("line_comment", "create procedure p -- for the report\r\n@x int\r\nas\r\nbegin end",
+                 "create procedure p -- for the report\r\n@x int\r\n with ENCRYPTION as\r\nbegin end"),
+        prepared("nested_block_comment", "create procedure p /* old /* nested */ for as */ @x int as begin end",
+                 "create procedure p /* old /* nested */ for as */ @x int  with ENCRYPTION as begin end"),
+        prepared("strings", "create procedure p @m char(6) = 'for''as', @s nchar(5) = N'begin' as begin end",
+                 "create procedure p @m char(6) = 'for''as', @s nchar(5) = N'begin'  with ENCRYPTION as begin end"),
+        prepared("bracketed_name", "create procedure [dbo].[pr for]]as] as begin end",
+                 "create procedure [dbo].[pr for]]as]  with ENCRYPTION as begin end"),
+        prepared("double_quoted_name", "create procedure \"dbo\".\"pr as begin\" as begin end",
+                 "create procedure \"dbo\".\"pr as begin\"  with ENCRYPTION as begin end"),
+        {"create_in_comment", "-- create procedure pr_old\r\n" + kDrop + "create procedure p as begin end",
+         Outcome::prepared, "create procedure p  with ENCRYPTION as begin end",
+         "-- create procedure pr_old\r\ndrop procedure p"},
+        {"unclosed_comment_hides_begin", kDrop + "create procedure p as /* begin end", Outcome::no_begin,
+         "create procedure p as /* begin end", kOldDrop},
+        {"as_only_in_comment", kDrop + "create procedure p -- as\r\nbegin end", Outcome::no_as,
+         "create procedure p -- as\r\nbegin end", kOldDrop},
+        // Whole words: letters, digits, _ @ # $ on either side make a longer name.
+        prepared("format_parameter", "create procedure pr_MS_format @format int\r\nas\r\nbegin\r\nend",
+                 "create procedure pr_MS_format @format int\r\n with ENCRYPTION as\r\nbegin\r\nend"),
+        prepared("before_date_parameter", "create procedure p @before_date datetime as begin end",
+                 "create procedure p @before_date datetime  with ENCRYPTION as begin end"),
+        prepared("begin_date_parameter", "create procedure pr_base @begin_date datetime as begin end",
+                 "create procedure pr_base @begin_date datetime  with ENCRYPTION as begin end"),
+        prepared("name_characters", "create procedure p @a$as int, @b#for int, @c2as int, @as int as begin end",
+                 "create procedure p @a$as int, @b#for int, @c2as int, @as int  with ENCRYPTION as begin end"),
+        {"create_inside_a_name", "drop procedure pr_on_create \r\ngo\r\ncreate procedure p as begin end",
+         Outcome::prepared, "create procedure p  with ENCRYPTION as begin end", "drop procedure pr_on_create "},
+        prepared("begin_at_end_of_text", "create procedure p as begin", "create procedure p  with ENCRYPTION as begin"),
+        // The window: "create " inside a string of the first 200 bytes is no statement.
+        {"create_in_string", "print 'create table'\r\ngo\r\ncreate procedure p as begin end", Outcome::prepared,
+         "create procedure p  with ENCRYPTION as begin end", "print 'create table'"},
+        // The clause: before a trigger's event or "for replication" ahead of
+        // the first "as", else before that "as"; what follows it is body.
+        prepared("after_trigger", "create trigger tr_x on t_x after insert, update as begin end",
+                 "create trigger tr_x on t_x  with ENCRYPTION after insert, update as begin end"),
+        prepared("instead_of_trigger", "create trigger tr_x on v_x\r\ninstead of delete\r\nas\r\nbegin end",
+                 "create trigger tr_x on v_x\r\n with ENCRYPTION instead of delete\r\nas\r\nbegin end"),
+        prepared("for_replication", "create procedure p @x int\r\nfor replication\r\nas\r\nbegin end",
+                 "create procedure p @x int\r\n with ENCRYPTION for replication\r\nas\r\nbegin end"),
+        prepared("cursor_after_as", "create procedure p\r\nas\r\ndeclare c cursor for select 1\r\nbegin end",
+                 "create procedure p\r\n with ENCRYPTION as\r\ndeclare c cursor for select 1\r\nbegin end"),
+        prepared("cast_after_as", "create procedure p @x int as\r\nset @x = cast(@x as int)\r\nbegin end",
+                 "create procedure p @x int  with ENCRYPTION as\r\nset @x = cast(@x as int)\r\nbegin end"),
+        prepared("comment_after_as", "create procedure p\r\nas -- fast path\r\nbegin end",
+                 "create procedure p\r\n with ENCRYPTION as -- fast path\r\nbegin end"),
     };
 }
 
@@ -90,7 +152,9 @@ TEST_P(PrepareTest, LeavesTheExpectedTextsInBothArguments) {
     EXPECT_EQ(as_drop, row.drop);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, PrepareTest, ::testing::ValuesIn(prepare_cases()),
+INSTANTIATE_TEST_SUITE_P(Statements, PrepareTest, ::testing::ValuesIn(statement_cases()),
+                         [](const auto& row) { return row.param.label; });
+INSTANTIATE_TEST_SUITE_P(Keywords, PrepareTest, ::testing::ValuesIn(keyword_cases()),
                          [](const auto& row) { return row.param.label; });
 
 TEST(PrepareBody, ClauseAddsSeventeenBytesAndTheBodyStaysByteForByte) {

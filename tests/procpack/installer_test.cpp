@@ -1,11 +1,9 @@
 #include "procpack/installer.h"
 
-#include "map_settings.h"
 #include "procpack/package_format.h"
 #include "recording_operator.h"
 #include "scripted_session.h"
 #include "temp_dir.h"
-#include "window/w_db_upgrade.h"
 
 #include <gtest/gtest.h>
 
@@ -38,19 +36,15 @@ struct InstallerFixture : ::testing::Test {
     Transcript transcript;
     ScriptedSession sqlca{transcript};
     RecordingOperator ops{transcript};
-    MapSettings settings;
-    w_db_upgrade w{sqlca, ops, settings};
 
-    InstallerFixture() {
-        w.is_runpath = run_dir.ansi();
-        sqlca.dbms = "MSS";
-    }
+    InstallerFixture() { sqlca.dbms = "MSS"; }
     void package(const std::vector<PackageEntry>& entries) const { run_dir.write("db.dat", write_package(entries)); }
+    InstallOutcome install() { return install_package(sqlca, ops, run_dir.ansi() + "db.dat"); }
 };
 
 TEST_F(InstallerFixture, DropsThenCreatesEachEntryAndReportsSuccess) {
     package({entry("pr_MS_a.sql", "pr_a"), entry("pr_MS_b.sql", "pr_b")});
-    EXPECT_EQ(cb_put_clicked(w), InstallOutcome::installed);
+    EXPECT_EQ(install(), InstallOutcome::installed);
     EXPECT_EQ(transcript.lines(), join({{"pointer: busy"}, installed("pr_a"), installed("pr_b"),
                                         {kApp + "更新成功！", "pointer: restored"}}));
 }
@@ -67,7 +61,7 @@ TEST_P(KindFilterTest, InstallsOnlyTheEntriesTaggedForTheKind) {
     sqlca.dbms = GetParam().dbms;
     package({entry("pr_MS_upper.sql", "pr_upper"), entry("pr_ms_lower.sql", "pr_lower"),
              entry("pr_ANY5.sql", "pr_any5"), entry("pr_MS_ANY5.sql", "pr_both")});
-    ASSERT_EQ(cb_put_clicked(w), InstallOutcome::installed);
+    ASSERT_EQ(install(), InstallOutcome::installed);
     Lines expected = {"pointer: busy"};
     for (const std::string& object : GetParam().objects) expected = join({expected, installed(object)});
     expected = join({expected, {kApp + "更新成功！", "pointer: restored"}});
@@ -82,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KindFilterTest,
 
 TEST_F(InstallerFixture, RejectedEntryIsReportedAndTheNextStillInstalled) {
     package({entry("MS_1.sql", "pr_1"), {"MS_2.sql", "select 1"}, entry("MS_3.sql", "pr_3")});
-    EXPECT_EQ(cb_put_clicked(w), InstallOutcome::installed);
+    EXPECT_EQ(install(), InstallOutcome::installed);
     EXPECT_EQ(transcript.lines(), join({{"pointer: busy"}, installed("pr_1"), {kApp + "MS_2.sql 语法错误！"},
                                         installed("pr_3"), {kApp + "更新成功！", "pointer: restored"}}));
 }
@@ -90,7 +84,7 @@ TEST_F(InstallerFixture, RejectedEntryIsReportedAndTheNextStillInstalled) {
 TEST_F(InstallerFixture, FailedCreateStopsWithTwoMessagesAndOneBeep) {
     package({entry("MS_1.sql", "pr_1"), entry("MS_2.sql", "pr_2"), entry("MS_3.sql", "pr_3")});
     sqlca.answer_exact(prepared_create_of("pr_2"), ScriptedSession::Answer::error("Invalid column name 'x'."));
-    EXPECT_EQ(cb_put_clicked(w), InstallOutcome::create_failed);
+    EXPECT_EQ(install(), InstallOutcome::create_failed);
     EXPECT_EQ(transcript.lines(),
               join({{"pointer: busy"}, installed("pr_1"), installed("pr_2"),
                     {"msgbox [MS_2.sql] Invalid column name 'x'.", "beep",
@@ -100,19 +94,19 @@ TEST_F(InstallerFixture, FailedCreateStopsWithTwoMessagesAndOneBeep) {
 TEST_F(InstallerFixture, FailedDropIsPassedOverSilently) {
     package({entry("MS_1.sql", "pr_1")});
     sqlca.answer_exact(drop_of("pr_1"), ScriptedSession::Answer::error("Cannot drop the procedure 'pr_1'."));
-    EXPECT_EQ(cb_put_clicked(w), InstallOutcome::installed);
+    EXPECT_EQ(install(), InstallOutcome::installed);
     EXPECT_EQ(transcript.lines(), join({{"pointer: busy"}, installed("pr_1"), {kApp + "更新成功！", "pointer: restored"}}));
 }
 
 TEST_F(InstallerFixture, MissingPackageIsReportedAndNothingRuns) {
-    EXPECT_EQ(cb_put_clicked(w), InstallOutcome::package_missing);
+    EXPECT_EQ(install(), InstallOutcome::package_missing);
     EXPECT_EQ(transcript.lines(),
               (Lines{"pointer: busy", kApp + "数据库升级程序不全，升级操作被中断。", "pointer: restored"}));
 }
 
 TEST_F(InstallerFixture, PackageWithoutEntriesReportsSuccess) {
     package({});
-    EXPECT_EQ(cb_put_clicked(w), InstallOutcome::installed);
+    EXPECT_EQ(install(), InstallOutcome::installed);
     EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", kApp + "更新成功！", "pointer: restored"}));
 }
 
@@ -120,7 +114,7 @@ TEST_F(InstallerFixture, DamagedPackageInstallsNothingEvenBeforeTheDamage) {
     std::string bytes = write_package({entry("MS_1.sql", "pr_1")});
     bytes.resize(bytes.size() - 1);  // "@@@" at the end: cut short
     run_dir.write("db.dat", bytes);
-    EXPECT_EQ(cb_put_clicked(w), InstallOutcome::package_damaged);
+    EXPECT_EQ(install(), InstallOutcome::package_damaged);
     EXPECT_EQ(transcript.lines(),
               (Lines{"pointer: busy", kApp + "db.dat 文件已损坏，升级操作被中断。", "pointer: restored"}));
 }

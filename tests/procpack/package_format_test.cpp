@@ -114,4 +114,29 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"body_end_before_end_marker", kGood + "####@@@@", 1, 22}),
     [](const auto& row) { return std::string(row.param.label); });
 
+struct LostCase {
+    const char* label;
+    Entries entries;
+    std::size_t lost;  // entries.size() when all come back
+};
+
+class LostEntryTest : public ::testing::TestWithParam<LostCase> {};
+
+TEST_P(LostEntryTest, NamesTheFirstEntryThatDoesNotSplitBack) {
+    const Entries& entries = GetParam().entries;
+    EXPECT_EQ(first_entry_lost(write_package(entries), entries), GetParam().lost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, LostEntryTest,
+    ::testing::Values(LostCase{"none", {}, 0},
+                      LostCase{"markers_that_do_not_clash", {{"a$$.sql", "@@@@ ^^^^ ###"}, {"^b.sql", "x^"}}, 2},
+                      LostCase{"body_end_in_a_script", {{"a.sql", "ok"}, {"b.sql", "-- ####"}}, 1},
+                      LostCase{"script_begins_with_a_hash", {{"a.sql", "#x"}}, 0},
+                      LostCase{"name_ends_with_a_caret", {{"a.sql", "ok"}, {"b^", "ok"}}, 1},
+                      LostCase{"body_head_in_a_name", {{"a^^^^b.sql", "ok"}}, 0},
+                      LostCase{"body_end_in_a_name", {{"a####.sql", "ok"}}, 0},
+                      LostCase{"script_splits_into_a_further_entry", {{"a.sql", "z^^^^y$$$$$$####"}, {"b.sql", "ok"}}, 0}),
+    [](const auto& row) { return std::string(row.param.label); });
+
 }  // namespace

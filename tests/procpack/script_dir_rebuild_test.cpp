@@ -5,13 +5,14 @@
 #include "recording_operator.h"
 #include "runtime/codepage.h"
 #include "runtime/files.h"
+#include "runtime/list_box.h"
 #include "scripted_session.h"
 #include "temp_dir.h"
-#include "window/w_db_upgrade.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,24 +69,41 @@ TEST(ScriptBatches, BlankBatchesAreDroppedButEmptyLinesInsideABatchStay) {
     EXPECT_EQ(split_script_batches(""), Lines{});
 }
 
+// Progress lines go into the same record as the statements, to show when
+// each appears; a listing can run a hook, as if the directory changed then.
+struct ListRecorder : ListObserver {
+    Transcript& transcript;
+    std::function<void()> on_listing;
+
+    explicit ListRecorder(Transcript& record) : transcript(record) {}
+
+    void line_inserted(const ListBox& list, int position, const std::string& text) override {
+        EXPECT_EQ(position, 1);
+        transcript.add(list.name() + ": " + from_ansi(text));
+    }
+    void list_reset(const ListBox&) override {
+        if (on_listing) on_listing();
+    }
+};
+
 struct RebuildFixture : ::testing::Test {
     Transcript transcript;
     ScriptedSession sqlca{transcript};
     RecordingOperator ops{transcript};
     MapSettings settings;
     TempDir install_dir;
-    w_db_upgrade w{sqlca, ops, settings};
+    ListBox lb_1{"lb_1"};
+    ListBox lb_2{"lb_2"};
+    ListRecorder recorder{transcript};
 
     RebuildFixture() {
         settings.values["PATH"] = to_ansi(install_dir.path().string());
-        // Progress lines go into the same record, to show when each appears.
-        w.lb_2.on_insert = [&](int position, const std::string& text) {
-            EXPECT_EQ(position, 1);
-            transcript.add("lb_2: " + from_ansi(text));
-        };
+        lb_1.set_observer(&recorder);
+        lb_2.set_observer(&recorder);
     }
 
     void script(const std::string& name, const std::string& bytes) { install_dir.write("32k/" + name, bytes); }
+    int rebuild() { return rebuild_from_script_dir(sqlca, ops, settings, lb_1, lb_2); }
 };
 
 TEST_F(RebuildFixture, RunsEachFileInNameOrderAndEndsItsLastBatchWithTheFile) {
@@ -94,15 +112,15 @@ TEST_F(RebuildFixture, RunsEachFileInNameOrderAndEndsItsLastBatchWithTheFile) {
     script("a.sql", "print 'a1'\r\nGO\r\nprint 'a2'");  // no GO after the last batch
     script("notes.txt", "print 'not a script'\nGO\n");
 
-    EXPECT_EQ(wf_exec_sql(w), 0);
+    EXPECT_EQ(rebuild(), 0);
 
     EXPECT_EQ(transcript.lines(),
               (Lines{"lb_2: a.sql", "exec: \nprint 'a1'", "exec: \nprint 'a2'", "lb_2: a.sql完成", "lb_2: B.sql",
                      "exec: \nprint 'b'", "lb_2: B.sql完成", "lb_2: c.sql", "exec: \nprint 'c'", "lb_2: c.sql完成",
                      "msgbox [提示] 存储过程重建成功"}));
-    EXPECT_EQ(w.lb_1.items(), (Lines{"a.sql", "B.sql", "c.sql"}));
+    EXPECT_EQ(lb_1.items(), (Lines{"a.sql", "B.sql", "c.sql"}));
     Lines shown;
-    for (const std::string& item : w.lb_2.items()) shown.push_back(from_ansi(item));
+    for (const std::string& item : lb_2.items()) shown.push_back(from_ansi(item));
     EXPECT_EQ(shown, (Lines{"c.sql完成", "c.sql", "B.sql完成", "B.sql", "a.sql完成", "a.sql"}));
 }
 
@@ -111,7 +129,7 @@ TEST_F(RebuildFixture, FailedBatchIsListedTheRunGoesOnAndTheClosingMessageSaysSo
     script("b.sql", "print 'b'\nGO\n");
     sqlca.answer_exact("\nbad", ScriptedSession::Answer::error("[FreeTDS][SQL Server]Incorrect syntax near 'bad'."));
 
-    EXPECT_EQ(wf_exec_sql(w), 1);
+    EXPECT_EQ(rebuild(), 1);
 
     EXPECT_EQ(transcript.lines(),
               (Lines{"lb_2: a.sql", "exec: \nbad", "lb_2: a.sql 失败：[FreeTDS][SQL Server]Incorrect syntax near 'bad'.",
@@ -122,9 +140,9 @@ TEST_F(RebuildFixture, FailedBatchIsListedTheRunGoesOnAndTheClosingMessageSaysSo
 TEST_F(RebuildFixture, FileThatVanishedAfterTheListingCountsAsAFailure) {
     script("a.sql", "print 'a'\nGO\n");
     script("b.sql", "print 'b'\nGO\n");
-    w.lb_1.on_reset = [&] { std::filesystem::remove(install_dir.path() / "32k" / "b.sql"); };
+    recorder.on_listing = [&] { std::filesystem::remove(install_dir.path() / "32k" / "b.sql"); };
 
-    EXPECT_EQ(wf_exec_sql(w), 1);
+    EXPECT_EQ(rebuild(), 1);
 
     EXPECT_EQ(transcript.lines(),
               (Lines{"lb_2: a.sql", "exec: \nprint 'a'", "lb_2: a.sql完成", "lb_2: b.sql", "lb_2: b.sql 失败：无法读取文件",
@@ -141,13 +159,13 @@ class MissingScriptDirTest : public RebuildFixture, public ::testing::WithParamI
 TEST_P(MissingScriptDirTest, ListsNothingSendsNothingAndStillCloses) {
     if (!GetParam().path_set) settings.values.erase("PATH");
     install_dir.write("elsewhere.sql", "print 'x'\nGO\n");  // beside where 32k would be
-    w.lb_1.fill_from_directory(install_dir.ansi(), "*.sql");  // a listing left from before
-    ASSERT_EQ(w.lb_1.count(), 1);
+    lb_1.fill_from_directory(install_dir.ansi(), "*.sql");  // a listing left from before
+    ASSERT_EQ(lb_1.count(), 1);
 
-    EXPECT_EQ(wf_exec_sql(w), 0);
+    EXPECT_EQ(rebuild(), 0);
 
     EXPECT_EQ(transcript.lines(), (Lines{"msgbox [提示] 存储过程重建成功"}));
-    EXPECT_EQ(w.lb_1.count(), 0);
+    EXPECT_EQ(lb_1.count(), 0);
 }
 
 const MissingDirCase kMissingDirCases[] = {

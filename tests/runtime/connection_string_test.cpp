@@ -41,7 +41,7 @@ TEST_P(ConnectionStringTest, WritesEachValueAsExactlyOneValue) {
     }
 }
 
-const std::string kLogin = "UID={vantrel};PWD={qorbimt};ClientCharset=GBK;TDS_Version=7.4";
+const std::string kLogin = "UID={vantrel};PWD={qorbimt};TDS_Version=7.4";
 
 INSTANTIATE_TEST_SUITE_P(
     Drivers, ConnectionStringTest,
@@ -60,10 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"freetds_brace_in_database_refused", "FreeTDS", "shop", "pos};PORT={1", "", "DATABASE"},
         AddressCase{"freetds_brace_in_server_refused", "FreeTDS", "shop};DATABASE={x", "pos", "", "SERVER"},
         AddressCase{"freetds_nul_refused", "FreeTDS", "shop", std::string("pos\0;PORT=1", 11), "", "DATABASE"},
+        // "皚亄" in GBK: B0 7D 81 7B. The second bytes are no braces.
+        AddressCase{"freetds_double_byte_characters_taken", "FreeTDS", "shop", "\xB0\x7D\x81\x7B",
+                    "DRIVER={FreeTDS};SERVER={shop};DATABASE={\xB0\x7D\x81\x7B};" + kLogin},
         AddressCase{"sql_server_keeps_host_port", "SQL Server", "shop,1433", "pos",
                     "DRIVER={SQL Server};SERVER={shop,1433};DATABASE={pos};UID={vantrel};PWD={qorbimt}"},
         AddressCase{"sql_server_doubles_braces", "SQL Server", "shop", "pos};PORT={1",
                     "DRIVER={SQL Server};SERVER={shop};DATABASE={pos}};PORT={1};UID={vantrel};PWD={qorbimt}"},
+        AddressCase{"sql_server_double_byte_characters_kept", "SQL Server", "shop", "\xB0\x7D}",
+                    "DRIVER={SQL Server};SERVER={shop};DATABASE={\xB0\x7D}}};UID={vantrel};PWD={qorbimt}"},
         // The SQLite driver takes braces literally and ends a value at ';'.
         AddressCase{"sqlite_bare_values", "SQLite3", "shop,1433", "/tmp/pos.db",
                     "DRIVER=SQLite3;SERVER=shop,1433;DATABASE=/tmp/pos.db;UID=vantrel;PWD=qorbimt"},

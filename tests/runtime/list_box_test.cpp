@@ -6,11 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
 
 using Items = std::vector<std::string>;
+
+struct ResetCounter : ListObserver {
+    int resets = 0;
+    void line_inserted(const ListBox&, int, const std::string&) override {}
+    void list_reset(const ListBox&) override { ++resets; }
+};
 
 TEST(ListBoxListing, OrdinaryMatchingFilesSortedIgnoringCase) {
     TempDir dir;
@@ -18,23 +25,44 @@ TEST(ListBoxListing, OrdinaryMatchingFilesSortedIgnoringCase) {
     std::filesystem::create_directory(dir.path() / "x.sql");
     ListBox list;
 
-    list.fill_from_directory(dir.ansi(), "*.sql");
+    const ListingReport report = list.fill_from_directory(dir.ansi(), "*.sql");
 
     EXPECT_EQ(list.items(), (Items{"A.sql", "b.sql", "C.SQL", to_ansi("会员.sql")}));
     EXPECT_EQ(list.item(4), "\xBB\xE1\xD4\xB1.sql");
+    EXPECT_TRUE(report.listed);
+    EXPECT_TRUE(report.names_without_gbk.empty());
+}
+
+TEST(ListBoxListing, NameWithoutGbkFormIsLeftOutAndReported) {
+    TempDir dir;
+#ifdef _WIN32
+    // Names are UTF-16 there: a character that GBK lacks, a Korean syllable.
+    const char* const odd = "bad\xED\x95\x9C.sql";
+#else
+    // Not even UTF-8: a name that only a file system of byte names holds.
+    const char* const odd = "bad\xFF.sql";
+#endif
+    for (const char* name : {"a.sql", "\xF0\x9F\x98\x80.sql", "\xF0\x9F\x98\x80.txt", odd}) dir.write(name, "x");
+    ListBox list;
+
+    ListingReport report = list.fill_from_directory(dir.ansi(), "*.sql");
+
+    EXPECT_EQ(list.items(), (Items{"a.sql"}));
+    std::sort(report.names_without_gbk.begin(), report.names_without_gbk.end());
+    EXPECT_EQ(report.names_without_gbk, (Items{"?.sql", "bad?.sql"}));
 }
 
 TEST(ListBoxListing, MissingDirectoryGivesAnEmptyListInsteadOfTheOldItems) {
     TempDir dir;
     ListBox list;
     list.insert(1, "old.sql");
-    int resets = 0;
-    list.on_reset = [&] { ++resets; };
+    ResetCounter observer;
+    list.set_observer(&observer);
 
-    list.fill_from_directory(dir.ansi() + "missing", "*.sql");
+    EXPECT_FALSE(list.fill_from_directory(dir.ansi() + "missing", "*.sql").listed);
 
     EXPECT_EQ(list.count(), 0);
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(observer.resets, 1);
 }
 
 }  // namespace

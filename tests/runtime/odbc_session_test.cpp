@@ -59,6 +59,7 @@ TEST_F(SqliteSession, FailedStatementGivesTheDriverTextAndTheNextSuccessClearsIt
     sqlca.execute("insert into missing values (1)");
     EXPECT_NE(sqlca.sql_code, 0);
     EXPECT_NE(sqlca.sql_error_text.find("no such table: missing"), std::string::npos) << sqlca.sql_error_text;
+    EXPECT_FALSE(sqlca.connection_lost);
 
     sqlca.execute("create table t (a int)");
     EXPECT_EQ(sqlca.sql_code, 0);

@@ -4,29 +4,32 @@
 #include "recording_operator.h"
 #include "runtime/codepage.h"
 #include "scripted_session.h"
-#include "window/w_db_upgrade.h"
+#include "statements.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using Lines = std::vector<std::string>;
-const char* const kKelvoranQuery = "SELECT Name FROM sysdatabases WHERE Lower ( Name ) ='kelvoran'";
+using statements::kKelvoranQuery;
 
 struct ConnectFixture : ::testing::Test {
     Transcript transcript;
     ScriptedSession sqlca{transcript};
     RecordingOperator ops{transcript};
     MapSettings settings;
-    w_db_upgrade w{sqlca, ops, settings};
+    std::string is_kelvoran;
+    bool ib_kelvoran = false;
 
     ConnectFixture() {
         settings.values = {{"SERVERNAME", "shop,1433"}, {"DATABASE", "pos"}};
     }
+
+    bool connect() { return connect_db(sqlca, ops, settings, is_kelvoran, ib_kelvoran); }
 };
 
 TEST_F(ConnectFixture, FillsTheSessionAndReturnsToTheConfiguredDatabase) {
-    ASSERT_TRUE(wf_connect_db(w));
+    ASSERT_TRUE(connect());
 
     EXPECT_EQ(sqlca.dbms, "MSS");
     EXPECT_EQ(sqlca.server_name, "shop,1433");
@@ -37,14 +40,14 @@ TEST_F(ConnectFixture, FillsTheSessionAndReturnsToTheConfiguredDatabase) {
     EXPECT_EQ(sqlca.lock, "RU");
     EXPECT_TRUE(sqlca.auto_commit);
     EXPECT_EQ(transcript.lines(),
-              (Lines{"connect", "exec: use master", std::string("select: ") + kKelvoranQuery, "exec: use [pos]"}));
+              (Lines{"connect", "exec: use master", "select: " + kKelvoranQuery, "exec: use [pos]"}));
 }
 
 TEST_F(ConnectFixture, MissingSettingsKeepTheFieldsAndStillTryToConnect) {
     settings.values.clear();
     sqlca.server_name = "kept";
     sqlca.refuse_connect("no server");
-    EXPECT_FALSE(wf_connect_db(w));
+    EXPECT_FALSE(connect());
     EXPECT_EQ(sqlca.server_name, "kept");
     EXPECT_EQ(sqlca.database, "");
 }
@@ -52,13 +55,13 @@ TEST_F(ConnectFixture, MissingSettingsKeepTheFieldsAndStillTryToConnect) {
 TEST_F(ConnectFixture, FailedLoginBeepsOnceShowsTheServerTextAndSendsNothing) {
     sqlca.refuse_connect("[FreeTDS][SQL Server]Login failed for user 'vantrel'.");
 
-    EXPECT_FALSE(wf_connect_db(w));
+    EXPECT_FALSE(connect());
     EXPECT_EQ(transcript.lines(),
               (Lines{"connect", "beep",
                      "msgbox [Corvane商业管理软件] 不能连接到数据库！(错误信息：[FreeTDS][SQL Server]Login failed for "
                      "user 'vantrel'.)"}));
-    EXPECT_FALSE(w.ib_kelvoran);
-    EXPECT_EQ(w.is_kelvoran, "");
+    EXPECT_FALSE(ib_kelvoran);
+    EXPECT_EQ(is_kelvoran, "");
 }
 
 struct KelvoranCase {
@@ -72,9 +75,9 @@ class KelvoranTest : public ConnectFixture, public ::testing::WithParamInterface
 
 TEST_P(KelvoranTest, RecordsWhetherTheServerHoldsKelvoran) {
     if (GetParam().answer) sqlca.answer_exact(kKelvoranQuery, *GetParam().answer);
-    ASSERT_TRUE(wf_connect_db(w));
-    EXPECT_EQ(w.ib_kelvoran, GetParam().found);
-    EXPECT_EQ(w.is_kelvoran, GetParam().name);
+    ASSERT_TRUE(connect());
+    EXPECT_EQ(ib_kelvoran, GetParam().found);
+    EXPECT_EQ(is_kelvoran, GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,7 +99,7 @@ class DatabaseNameTest : public ConnectFixture, public ::testing::WithParamInter
 
 TEST_P(DatabaseNameTest, SwitchesBackWithABracketedName) {
     settings.values["DATABASE"] = GetParam().database;
-    ASSERT_TRUE(wf_connect_db(w));
+    ASSERT_TRUE(connect());
     EXPECT_EQ(transcript.lines().back(), GetParam().statement);
 }
 
@@ -110,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Names, DatabaseNameTest,
 TEST_F(ConnectFixture, FailedSwitchBackIsReportedInsteadOfStayingInMaster) {
     sqlca.answer_exact("use [pos]", ScriptedSession::Answer::error("[FreeTDS][SQL Server]Database 'pos' does not exist."));
 
-    EXPECT_FALSE(wf_connect_db(w));
+    EXPECT_FALSE(connect());
     const Lines tail(transcript.lines().end() - 2, transcript.lines().end());
     EXPECT_EQ(tail, (Lines{"beep",
                            "msgbox [Corvane商业管理软件] 不能连接到数据库！(错误信息：[FreeTDS][SQL Server]Database "

@@ -1,12 +1,13 @@
 #include "tds_marker.h"
 
+#include "statements.h"
+
 namespace {
 
-const std::string kQuery =
-    "select isnull ( max ( sys_var_value ) , '00000000' ) from t_sys_system where sys_var_id ='UPGRADE_DATE' ";
+// Up to the value: the insert fills the row's columns by position.
 const std::string kInsertPrefix = "insert t_sys_system values ( 'UPGRADE_DATE' , ";
-const std::string kUpdatePrefix = "update t_sys_system set sys_var_value ='";
-const std::string kUpdateSuffix = "' where sys_var_id ='UPGRADE_DATE' ";
+using statements::kMarkerUpdatePrefix;
+using statements::kMarkerUpdateSuffix;
 
 bool starts_with(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
 
@@ -17,17 +18,17 @@ bool ends_with(const std::string& text, const std::string& tail) {
 }  // namespace
 
 std::optional<PeerAnswer> MarkerRow::answer(const std::string& text) {
-    if (text == kQuery) return PeerAnswer::row(value.value_or("00000000"));
+    if (text == statements::kMarkerQuery) return PeerAnswer::row(value.value_or("00000000"));
     if (starts_with(text, kInsertPrefix)) {
         // sys_var_id is the key: a second row is refused.
         if (value) return PeerAnswer::fail(2627, "Violation of PRIMARY KEY constraint 'PK_t_sys_system'.", 14);
         value = "00000000";
         return PeerAnswer::ok(1);
     }
-    const bool update = starts_with(text, kUpdatePrefix) && ends_with(text, kUpdateSuffix) &&
-                        text.size() >= kUpdatePrefix.size() + kUpdateSuffix.size();
+    const bool update = starts_with(text, kMarkerUpdatePrefix) && ends_with(text, kMarkerUpdateSuffix) &&
+                        text.size() >= kMarkerUpdatePrefix.size() + kMarkerUpdateSuffix.size();
     if (!update) return std::nullopt;
     if (!value) return PeerAnswer::ok(0);
-    value = text.substr(kUpdatePrefix.size(), text.size() - kUpdatePrefix.size() - kUpdateSuffix.size());
+    value = text.substr(kMarkerUpdatePrefix.size(), text.size() - kMarkerUpdatePrefix.size() - kMarkerUpdateSuffix.size());
     return PeerAnswer::ok(1);
 }

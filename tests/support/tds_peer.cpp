@@ -109,7 +109,12 @@ void TdsPeer::speak(tds::Version version) {
 
 void TdsPeer::close_at_batch(int n) {
     const std::lock_guard lock(mutex_);
-    close_at_batch_ = batches_seen_ + n;
+    batch_drop_.arm(n);
+}
+
+void TdsPeer::close_at_transaction(int n) {
+    const std::lock_guard lock(mutex_);
+    transaction_drop_.arm(n);
 }
 
 void TdsPeer::never_answer() {
@@ -237,7 +242,7 @@ bool TdsPeer::on_batch(ConnectionState& c, const Bytes& payload) {
     bool drop = false;
     {
         const std::lock_guard lock(mutex_);
-        drop = ++batches_seen_ == close_at_batch_;
+        drop = batch_drop_.reached();
     }
     record({PeerRequest::Kind::batch, text, {}});
     if (drop) return false;
@@ -253,7 +258,13 @@ PeerAnswer TdsPeer::answer_batch(const std::string& text) {
 
 bool TdsPeer::on_transaction(ConnectionState& c, const Bytes& payload) {
     const tds::TmRequest request = tds::parse_transaction_request(payload, c.version);
+    bool drop = false;
+    {
+        const std::lock_guard lock(mutex_);
+        drop = transaction_drop_.reached();
+    }
     record({PeerRequest::Kind::transaction, transaction_text(request), {}});
+    if (drop) return false;
     ByteWriter out;
     const bool ends = request.type != unsigned(tds::TmRequestType::begin);
     if (ends && c.transaction != 0) {

@@ -57,6 +57,7 @@ public:
     void refuse_login(std::uint32_t number, std::string message);
     void speak(tds::Version version);  // the highest version the LOGINACK announces
     void close_at_batch(int n);        // drops the connection at the n-th batch after this call
+    void close_at_transaction(int n);  // the same at the n-th transaction-manager request (commit, rollback)
     void never_answer();               // accepts the socket, reads, says nothing
 
     // Called on the peer's thread with each transcript line as it is recorded.
@@ -79,6 +80,14 @@ private:
     };
 
     struct ConnectionState;
+
+    // The n-th request of one kind after arming, at which the peer drops the connection.
+    struct DropPoint {
+        int seen = 0;
+        int at = 0;
+        void arm(int n) { at = seen + n; }
+        bool reached() { return ++seen == at; }
+    };
 
     void accept_loop();
     void serve(int fd);
@@ -103,8 +112,8 @@ private:
     MarkerRow marker_;
     std::optional<tds::ServerError> refusal_;
     tds::Version version_ = tds::Version::v7_4;
-    int close_at_batch_ = 0;
-    int batches_seen_ = 0;
+    DropPoint batch_drop_;
+    DropPoint transaction_drop_;
     std::atomic<std::uint64_t> next_transaction_{0};
     std::atomic<std::int32_t> next_handle_{0};
     bool silent_ = false;

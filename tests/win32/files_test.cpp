@@ -57,14 +57,15 @@ TEST(WindowsFiles, CurrentDirectoryIsTheGbkPathWithBackslashes) {
     EXPECT_EQ(here.find('/'), std::string::npos) << here;
 }
 
-TEST(WindowsFiles, ListingGivesGbkNamesAndPassesOverNamesWithoutAGbkForm) {
+TEST(WindowsFiles, ListingGivesGbkNamesAndReportsNamesWithoutAGbkForm) {
     TempDir dir;
     for (const char* file : {"b.sql", "会员.sql", "\xF0\x9F\x98\x80.sql", "过程.SQL"}) dir.write(file, "x");
     ListBox list;
 
-    list.fill_from_directory(dir.ansi(), "*.sql");
+    const ListingReport report = list.fill_from_directory(dir.ansi(), "*.sql");
 
     EXPECT_EQ(list.items(), (Lines{"b.sql", to_ansi("过程.SQL"), to_ansi("会员.sql")}));
+    EXPECT_EQ(report.names_without_gbk, Lines{"?.sql"});
 }
 
 TEST(WindowsFiles, BuilderPacksChineseNamedScriptsOfABackslashDirectory) {

@@ -1,7 +1,7 @@
 #include "window/window_open.h"
 
 #include "map_settings.h"
-#include "recording_operator.h"
+#include "recording_view.h"
 #include "runtime/files.h"
 #include "scripted_session.h"
 #include "temp_dir.h"
@@ -16,22 +16,22 @@ namespace {
 struct WindowFixture : ::testing::Test {
     Transcript transcript;
     ScriptedSession sqlca{transcript};
-    RecordingOperator ops{transcript};
+    RecordingView view{transcript};
     MapSettings settings;
-    w_db_upgrade w{sqlca, ops, settings};
+    w_db_upgrade w{sqlca, view, settings};
 };
 
 TEST_F(WindowFixture, NormalRunHidesTheMaintenanceControlsAndKeepsTheBoxTicked) {
     open_window(w, /*is_development_run=*/false);
-    for (const ControlState* hidden : {&w.controls.cb_get, &w.controls.cb_put, &w.controls.lb_1, &w.controls.cbx_proc})
+    for (const ControlState* hidden : {&w.controls().cb_get, &w.controls().cb_put, &w.controls().lb_1, &w.controls().cbx_proc})
         EXPECT_FALSE(hidden->visible);
-    EXPECT_TRUE(w.controls.cbx_proc_checked);
-    EXPECT_TRUE(w.controls.cb_1.visible && w.controls.cb_1.enabled);
+    EXPECT_TRUE(w.controls().cbx_proc_checked);
+    EXPECT_TRUE(w.controls().cb_1.visible && w.controls().cb_1.enabled);
 }
 
 TEST_F(WindowFixture, DevelopmentRunShowsTheMaintenanceControls) {
     open_window(w, /*is_development_run=*/true);
-    for (const ControlState* shown : {&w.controls.cb_get, &w.controls.cb_put, &w.controls.lb_1, &w.controls.cbx_proc})
+    for (const ControlState* shown : {&w.controls().cb_get, &w.controls().cb_put, &w.controls().lb_1, &w.controls().cbx_proc})
         EXPECT_TRUE(shown->visible);
 }
 
@@ -48,21 +48,20 @@ TEST_F(WindowFixture, RunPathIsTheCurrentDirectoryPlusOneSeparator) {
 
 TEST_F(WindowFixture, FailedConnectionShowsBothMessagesAndDisablesTheUpgradeButton) {
     sqlca.refuse_connect("refused");
-    int view_updates = 0;
-    w.on_controls_changed = [&] { ++view_updates; };
 
     EXPECT_FALSE(ue_postopen(w));
     EXPECT_EQ(transcript.lines(),
               (std::vector<std::string>{"connect", "beep", "msgbox [Corvane商业管理软件] 不能连接到数据库！(错误信息：refused)",
                                         "msgbox [Corvane商业管理软件] 不能连接到数据库"}));
-    EXPECT_FALSE(w.controls.cb_1.enabled);
-    EXPECT_TRUE(w.controls.cb_2.enabled);
-    EXPECT_EQ(view_updates, 1);
+    EXPECT_FALSE(w.controls().cb_1.enabled);
+    EXPECT_TRUE(w.controls().cb_2.enabled);
+    EXPECT_EQ(view.controls_changes, 1);
+    EXPECT_FALSE(view.last_controls.cb_1.enabled);
 }
 
 TEST_F(WindowFixture, SuccessfulConnectionLeavesTheUpgradeButtonEnabled) {
     EXPECT_TRUE(ue_postopen(w));
-    EXPECT_TRUE(w.controls.cb_1.enabled);
+    EXPECT_TRUE(w.controls().cb_1.enabled);
 }
 
 }  // namespace

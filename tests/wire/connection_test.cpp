@@ -3,11 +3,14 @@
 
 #include "wire_fixture.h"
 
+#include "statements.h"
+
 #include <chrono>
 
 namespace {
 
-const char* const kKelvoranQuery = "SELECT Name FROM sysdatabases WHERE Lower ( Name ) ='kelvoran'";
+using statements::kKelvoranQuery;
+using statements::kMarkerQuery;
 
 TEST_F(WireFixture, LogsInWithTheFixedLoginAndReturnsToTheConfiguredDatabase) {
     peer.answer_exact(kKelvoranQuery, PeerAnswer::row("KelVoran"));
@@ -60,8 +63,6 @@ TEST_P(ProtocolVersionTest, ExecutesQueriesAndCommitsInTheAnnouncedDialect) {
     peer.speak(GetParam().version);
     peer.set_marker("20170521");
     const std::string insert = "insert into t_sys_menu values ( '6407' , '储值卡余额查询' )";
-    const std::string query =
-        "select isnull ( max ( sys_var_value ) , '00000000' ) from t_sys_system where sys_var_id ='UPGRADE_DATE' ";
     connect_and_clear();
 
     sqlca.set_auto_commit(false);
@@ -70,7 +71,7 @@ TEST_P(ProtocolVersionTest, ExecutesQueriesAndCommitsInTheAnnouncedDialect) {
     sqlca.commit();
     EXPECT_EQ(sqlca.sql_code, 0) << from_ansi(sqlca.sql_error_text);
     std::string marker;
-    sqlca.select_one(query, marker);
+    sqlca.select_one(kMarkerQuery, marker);
     EXPECT_EQ(sqlca.sql_code, 0) << from_ansi(sqlca.sql_error_text);
     sqlca.set_auto_commit(true);
     EXPECT_EQ(sqlca.sql_code, 0) << from_ansi(sqlca.sql_error_text);
@@ -78,7 +79,7 @@ TEST_P(ProtocolVersionTest, ExecutesQueriesAndCommitsInTheAnnouncedDialect) {
     EXPECT_EQ(marker, "20170521");
     const Lines batches = peer.batches();
     EXPECT_NE(std::find(batches.begin(), batches.end(), insert), batches.end());
-    EXPECT_NE(std::find(batches.begin(), batches.end(), query), batches.end());
+    EXPECT_NE(std::find(batches.begin(), batches.end(), kMarkerQuery), batches.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, ProtocolVersionTest,

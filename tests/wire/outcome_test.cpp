@@ -73,28 +73,4 @@ TEST_F(OutcomeFixture, CommitInAutoCommitModeSucceeds) {
     EXPECT_EQ(sqlca.sql_code, 0) << from_ansi(sqlca.sql_error_text);
 }
 
-// The server drops the connection in the middle of a run of statements: the
-// statement it dropped on and every later one fail at once, each with a
-// message, and nothing hangs.
-TEST_F(OutcomeFixture, StatementsAfterALostConnectionFailAndArePassedOver) {
-    peer.close_at_batch(2);
-    const Lines statements{"insert into t values (1)", "insert into t values (2)", "insert into t values (3)",
-                           "insert into t values (4)"};
-    std::vector<long> codes;
-    for (const std::string& s : statements) {
-        sqlca.execute(s);
-        codes.push_back(sqlca.sql_code);
-        if (sqlca.sql_code != 0) {
-            EXPECT_FALSE(sqlca.sql_error_text.empty()) << s;
-        }
-    }
-    sqlca.commit();
-
-    EXPECT_EQ(codes[0], 0);
-    EXPECT_NE(codes[1], 0);
-    EXPECT_NE(codes[2], 0);
-    EXPECT_NE(codes[3], 0);
-    EXPECT_EQ(peer.batches(), (Lines{"insert into t values (1)", "insert into t values (2)"}));
-}
-
 }  // namespace

@@ -3,9 +3,8 @@
 
 #include "wire_fixture.h"
 
-#include "procpack/installer.h"
 #include "procpack/package_format.h"
-#include "procpack/script_dir_rebuild.h"
+#include "window/click_actions.h"
 #include "temp_dir.h"
 
 namespace {

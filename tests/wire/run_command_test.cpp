@@ -1,86 +1,198 @@
-// `dbupgrade run` as a process against the peer: what the administrator sees
-// and the exit status, through the real settings file and client.
+// `dbupgrade run` as a process: what the administrator sees and the exit
+// status, through the real settings file, run directory and client, against
+// the TDS test peer (its marker row changing as the upgrade goes) or a
+// loopback port that refuses.
 
+#include "dbupgrade_process.h"
+#include "loopback_socket.h"
+#include "procpack/package_format.h"
+#include "runtime/ascii_text.h"
+#include "runtime/codepage.h"
 #include "tds_peer.h"
 #include "temp_dir.h"
-#include "procpack/package_format.h"
-#include "runtime/codepage.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
-struct Outcome {
-    int exit_status = -1;
-    std::string output;  // standard output and error, UTF-8
-};
+using Lines = std::vector<std::string>;
 
-std::string quoted(const std::string& argument) {
-    std::string out = "'";
-    for (const char c : argument) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
+ProcessResult run(const Lines& args) {
+    Lines all{"run"};
+    all.insert(all.end(), args.begin(), args.end());
+    return run_dbupgrade(all);
 }
 
-Outcome run_dbupgrade(const std::string& arguments) {
-    Outcome outcome;
-    FILE* pipe = ::popen((quoted(DBUPGRADE_PATH) + " " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe) return outcome;
-    std::array<char, 4096> buffer{};
-    std::size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) outcome.output.append(buffer.data(), got);
-    const int status = ::pclose(pipe);
-    outcome.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
-
-struct RunCommandFixture : ::testing::Test {
-    TdsPeer peer;
+TEST(RunCommand, ClosedPortPrintsBothConnectionMessagesAndExitsWithTwo) {
+    LoopbackSocket closed;
+    closed.close();
     TempDir dir;
+    const auto settings = dir.write("settings.ini", "SERVERNAME=127.0.0.1," + closed.port() + "\nDATABASE=pos\n");
 
-    RunCommandFixture() {
-        dir.write("settings.ini", "SERVERNAME=" + peer.server_name() + "\nDATABASE=pos\nPATH=" + dir.path().string() +
-                                      "/retail\n");
-        dir.write("retail/32k/p_a.sql", to_ansi("create procedure p_会员 as\r\nselect 1\r\nGO\r\n"));
-        dir.write("run/db.dat", write_package({{"pr_MS_a.sql", "drop procedure pr_a\r\ngo\r\ncreate procedure pr_a\r\n"
-                                                               "as\r\nbegin\r\nselect 1\r\nend"}}));
+    const ProcessResult result = run({"--settings", settings.string(), "--run-dir", dir.path().string()});
+
+    EXPECT_EQ(result.exit_status, 2);
+    // The driver's text may run over several lines; the two messages frame it.
+    const Lines out = lines_of(result.out);
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_EQ(out.front().rfind("[Corvane商业管理软件] 不能连接到数据库！(错误信息：[FreeTDS]", 0), 0u) << out.front();
+    EXPECT_EQ(out[out.size() - 2].back(), ')');
+    EXPECT_EQ(out.back(), "[Corvane商业管理软件] 不能连接到数据库");
+}
+
+struct UsageCase {
+    const char* label;
+    Lines args;
+};
+
+class RunUsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(RunUsageTest, BadArgumentsExitWithOneBeforeConnecting) {
+    const ProcessResult result = run(GetParam().args);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(lines_of(result.out), Lines{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RunUsageTest,
+    ::testing::Values(UsageCase{"unknown_option", {"--procs"}}, UsageCase{"settings_without_file", {"--settings"}},
+                      UsageCase{"missing_settings_file", {"--settings", "/nonexistent/settings.ini"}},
+                      UsageCase{"missing_run_dir", {"--run-dir", "/nonexistent/run"}},
+                      UsageCase{"positional_argument", {"now"}}),
+    [](const auto& row) { return std::string(row.param.label); });
+
+std::string script_of(const std::string& object) {
+    return "drop procedure " + object + "\r\ngo\r\ncreate procedure " + object + "\r\nas\r\nbegin\r\nselect 1\r\nend";
+}
+
+struct PeerRunFixture : ::testing::Test {
+    TdsPeer peer;
+    TempDir run_dir;
+    TempDir install_dir;
+    std::filesystem::path settings;
+
+    PeerRunFixture() {
+        install_dir.write("32k/a.sql", "print 'a'\r\nGO\r\n");
+        settings = run_dir.write("settings.ini", "SERVERNAME=" + peer.server_name() + "\nDATABASE=pos\nPATH=" +
+                                                     install_dir.path().string() + "\n");
     }
 
-    Outcome run() {
-        return run_dbupgrade("run --settings " + quoted((dir.path() / "settings.ini").string()) + " --run-dir " +
-                             quoted((dir.path() / "run").string()));
+    ProcessResult run(Lines extra = {}) const {
+        Lines args{"--settings", settings.string(), "--run-dir", run_dir.path().string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return ::run(args);
     }
 };
 
-TEST_F(RunCommandFixture, RefusedLoginExitsWithStatus2AndBothMessages) {
+TEST_F(PeerRunFixture, RefusedLoginExitsWithStatus2AndBothMessages) {
     peer.refuse_login(18456, "Login failed for user 'vantrel'.");
 
-    const Outcome outcome = run();
+    const ProcessResult result = run();
 
-    EXPECT_EQ(outcome.exit_status, 2) << outcome.output;
-    EXPECT_NE(outcome.output.find("[Corvane商业管理软件] 不能连接到数据库！(错误信息：[FreeTDS][SQL Server]Login failed for "
-                                  "user 'vantrel'."),
+    EXPECT_EQ(result.exit_status, 2) << result.out << result.err;
+    EXPECT_NE(result.out.find("[Corvane商业管理软件] 不能连接到数据库！(错误信息：[FreeTDS][SQL Server]Login failed for "
+                              "user 'vantrel'."),
               std::string::npos)
-        << outcome.output;
-    EXPECT_NE(outcome.output.find("[Corvane商业管理软件] 不能连接到数据库\n"), std::string::npos) << outcome.output;
-    EXPECT_EQ(peer.batches(), std::vector<std::string>{});
+        << result.out;
+    EXPECT_NE(result.out.find("[Corvane商业管理软件] 不能连接到数据库\n"), std::string::npos) << result.out;
+    EXPECT_EQ(peer.batches(), Lines{});
 }
 
-TEST_F(RunCommandFixture, FullRunUpgradesRebuildsInstallsAndExits0) {
-    const Outcome outcome = run();
+TEST_F(PeerRunFixture, WithoutAMarkerRowUpgradesRebuildsInstallsAndExitsWithZero) {
+    run_dir.write("db.dat", "@@@@");
 
-    EXPECT_EQ(outcome.exit_status, 0) << outcome.output;
+    const ProcessResult result = run();
+
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(lines_of(result.out),
+              (Lines{"a.sql", "a.sql完成", "[提示] 存储过程重建成功", "[Corvane商业管理软件] 更新成功！"}));
     EXPECT_EQ(peer.marker(), "20170521");
-    EXPECT_NE(outcome.output.find("[Corvane商业管理软件] 更新成功！"), std::string::npos) << outcome.output;
-    const std::vector<std::string> batches = peer.batches();
+}
+
+TEST_F(PeerRunFixture, FullRunRebuildsGbkScriptsInstallsThePackageAndExitsWithZero) {
+    install_dir.write("32k/p_a.sql", to_ansi("create procedure p_会员 as\r\nselect 1\r\nGO\r\n"));
+    run_dir.write("db.dat", write_package({{"pr_MS_a.sql", script_of("pr_a")}}));
+
+    const ProcessResult result = run();
+
+    EXPECT_EQ(result.exit_status, 0) << result.out << result.err;
+    EXPECT_EQ(peer.marker(), "20170521");
+    EXPECT_NE(result.out.find("[Corvane商业管理软件] 更新成功！"), std::string::npos) << result.out;
+    const Lines batches = peer.batches();
+    EXPECT_EQ(std::count(batches.begin(), batches.end(), "\ncreate procedure p_会员 as\nselect 1"), 1);
     ASSERT_GE(batches.size(), 2u);
     EXPECT_EQ(batches[batches.size() - 2], "drop procedure pr_a");
     EXPECT_EQ(batches.back(), "create procedure pr_a\r\n with ENCRYPTION as\r\nbegin\r\nselect 1\r\nend");
+}
+
+TEST_F(PeerRunFixture, UnrecognisedMarkerIsResetAndExitsWithThree) {
+    run_dir.write("db.dat", "@@@@");
+    peer.set_marker("20201126");
+
+    const ProcessResult result = run();
+
+    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(lines_of(result.out), (Lines{"[提示] 数据库升级程序不全，升级操作被中断。重新升级一次",
+                                           "[Corvane商业管理软件] 更新成功！"}));
+    EXPECT_EQ(peer.marker(), "00000000");
+}
+
+TEST_F(PeerRunFixture, MissingPackageExitsWithFourUnlessProceduresAreLeftOut) {
+    peer.set_marker("20170521");
+
+    const ProcessResult with_procs = run();
+    EXPECT_EQ(with_procs.exit_status, 4);
+    EXPECT_EQ(lines_of(with_procs.out).back(), "[Corvane商业管理软件] 数据库升级程序不全，升级操作被中断。");
+
+    const ProcessResult without_procs = run({"--no-procs"});
+    EXPECT_EQ(without_procs.exit_status, 0);
+    EXPECT_EQ(lines_of(without_procs.out), (Lines{"a.sql", "a.sql完成", "[提示] 存储过程重建成功"}));
+}
+
+bool changes_something(const std::string& batch) {
+    const std::string lower = lower_ascii(batch);
+    for (const char* verb : {"insert", "update", "alter", "create", "drop", "\nprint"})
+        if (lower.rfind(verb, 0) == 0) return true;
+    return false;
+}
+
+bool holds(const Lines& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST_F(PeerRunFixture, DryRunPrintsWhatARunSendsAndSendsNothingButTheMarkerQuery) {
+    peer.set_marker("20170521");
+    run_dir.write("db.dat", write_package({{"pr_MS_a.sql", script_of("pr_a")}, {"pr_MS_bad.sql", "select 1"}}));
+
+    const ProcessResult without_procs = run({"--dry-run", "--no-procs"});
+    const ProcessResult with_procs = run({"--dry-run"});
+
+    EXPECT_EQ(without_procs.exit_status, 0) << without_procs.err;
+    const Lines out = lines_of(without_procs.out);
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out[0], "marker: \"20170521\"");
+    EXPECT_EQ(out[1], "entry step: 20170521");
+    // The script's one batch between the lines that frame the file.
+    const auto script = std::find(out.begin(), out.end(), "a.sql");
+    ASSERT_NE(script, out.end());
+    EXPECT_EQ(Lines(script, std::min(script + 3, out.end())), (Lines{"a.sql", "exec: \\nprint 'a'", "a.sql完成"}));
+    EXPECT_TRUE(holds(out, "autocommit: on") && holds(out, "autocommit: off"));
+    EXPECT_FALSE(holds(out, "exec: drop procedure pr_a"));
+
+    EXPECT_EQ(with_procs.exit_status, 0) << with_procs.err;
+    const Lines procs = lines_of(with_procs.out);
+    EXPECT_TRUE(holds(procs, "exec: drop procedure pr_a"));
+    EXPECT_TRUE(holds(procs, "exec: create procedure pr_a\\r\\n with ENCRYPTION as\\r\\nbegin\\r\\nselect 1\\r\\nend"));
+    EXPECT_TRUE(holds(procs, "[Corvane商业管理软件] pr_MS_bad.sql 语法错误！"));
+
+    const Lines batches = peer.batches();
+    EXPECT_EQ(std::count_if(batches.begin(), batches.end(), changes_something), 0);
+    EXPECT_EQ(peer.marker(), "20170521");
 }
 
 }  // namespace

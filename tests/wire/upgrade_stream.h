@@ -15,7 +15,7 @@ extern const std::string kMarkerInsert;
 extern const std::string kMarkerReset;
 
 // FreeTDS turns a commit in auto-commit mode into nothing on the wire: there
-// is no transaction to end.
+// is no transaction to end. Checked here so that a change shows.
 extern const Lines kCommitInAutoCommit;
 
 // The end of every click: auto-commit off opens a transaction, the closing

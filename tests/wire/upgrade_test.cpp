@@ -1,12 +1,11 @@
 // The whole upgrade through the real client: every catalogue statement, the
 // marker, the commits and the script-directory rebuild, as the server sees them.
 
-#include "wire_fixture.h"
 #include "upgrade_stream.h"
+#include "wire_fixture.h"
 
 #include "temp_dir.h"
-#include "upgrade/upgrade_driver.h"
-#include "upgrade/upgrade_steps.h"
+#include "window/click_actions.h"
 
 #include <optional>
 
@@ -22,7 +21,8 @@ protected:
         install_dir.write("32k/a.sql", to_ansi(kScriptA));
         install_dir.write("32k/B.sql", to_ansi(kScriptB));
         settings.values["PATH"] = install_dir.ansi();
-        w.controls.cbx_proc_checked = false;  // the installer has its own test
+        // The installer has its own test.
+        w.change_controls([](Controls& controls) { controls.cbx_proc_checked = false; });
         connect_and_clear();
     }
 };

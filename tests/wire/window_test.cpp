@@ -1,17 +1,16 @@
 // The window on the offscreen platform, connected to the peer through the
 // real client: one click on cb_1 runs the whole upgrade.
 
-#include "app/main_window.h"
 #include "map_settings.h"
-#include "procpack/installer.h"
+#include "qt/main_window.h"
 #include "recording_operator.h"
 #include "runtime/codepage.h"
 #include "runtime/odbc_session.h"
-#include "session/connect_db.h"
 #include "tds_peer.h"
 #include "temp_dir.h"
-#include "upgrade/upgrade_driver.h"
+#include "window/click_actions.h"
 #include "window/w_db_upgrade.h"
+#include "window/window_functions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,11 +28,11 @@ struct WindowWireFixture : ::testing::Test {
     OdbcSession sqlca{"FreeTDS"};
     RecordingOperator ops{transcript};
     MapSettings settings;
-    w_db_upgrade w{sqlca, ops, settings};
-    MainWindow window{w, {[](w_db_upgrade& logic) { cb_1_clicked(logic); },
-                          [](w_db_upgrade& logic) { cb_put_clicked(logic); }, {}}};
+    MainWindow window{ops, window_click_actions()};
+    w_db_upgrade w{sqlca, window, settings};
 
     WindowWireFixture() {
+        window.attach(w);
         dir.write("32k/p_a.sql", to_ansi("create procedure p_会员 as\r\nselect 1\r\nGO\r\n"));
         settings.values = {{"SERVERNAME", peer.server_name()}, {"DATABASE", "pos"}, {"PATH", dir.ansi()}};
         w.is_runpath = dir.ansi();

@@ -6,6 +6,7 @@
 //   DBUP_WINDOWS_EXE  dbupgrade.exe
 //   DBUP_WINE_RUN     tests/win32/wine_run.sh, which runs it in WINEPREFIX
 
+#include "dbupgrade_process.h"
 #include "procpack/package_format.h"
 #include "runtime/codepage.h"
 #include "tds_peer.h"
@@ -15,10 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -26,35 +23,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int exit_status = -1;
-    std::string output;  // standard output and error, GBK as the program writes it
-};
-
-std::string quoted(const std::string& argument) {
-    std::string out = "'";
-    for (const char c : argument) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
 
-// Runs a Windows program under Wine in `directory`, for at most two minutes.
-Outcome run_windows(const fs::path& directory, const std::string& program_and_arguments) {
-    const std::string command = "cd " + quoted(directory.string()) + " && timeout 120 " +
-                                quoted(environment("DBUP_WINE_RUN")) + " " + program_and_arguments + " 2>&1";
-    Outcome outcome;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return outcome;
-    std::array<char, 4096> buffer{};
-    std::size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) outcome.output.append(buffer.data(), got);
-    const int status = ::pclose(pipe);
-    outcome.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+// Runs a Windows program under Wine, in the prefix that WINEPREFIX names.
+ProcessResult run_windows(const fs::path& directory, Lines program_and_arguments) {
+    program_and_arguments.insert(program_and_arguments.begin(), environment("DBUP_WINE_RUN"));
+    return run_process(program_and_arguments, directory);
 }
 
 // The Wine prefix sees the Linux file system as drive Z:.
@@ -79,7 +56,8 @@ protected:
                                                                                   "select '会员积分查询'\r\nend")}}));
         peer.answer_prefix("create procedure pr_vip", PeerAnswer::uncounted());
         set_setting("SERVERNAME", peer.server_name());
-        set_setting("DATABASE", "pos");
+        // A Chinese database name: the login goes through the wide entry points.
+        set_setting("DATABASE", "门店");
         set_setting("PATH", windows_path(dir.path() / "retail"));
         set_setting("ODBC_DRIVER", "FreeTDS");
     }
@@ -87,19 +65,19 @@ protected:
     // A string value under HKEY_LOCAL_MACHINE\SOFTWARE\vantrel, where the
     // 32-bit retail software writes it.
     void set_setting(const std::string& name, const std::string& utf8_value) {
-        const Outcome outcome = run_windows(dir.path(), "reg add 'HKLM\\SOFTWARE\\vantrel' /v " + name + " /t REG_SZ /d " +
-                                                            quoted(utf8_value) + " /f /reg:32");
-        ASSERT_EQ(outcome.exit_status, 0) << from_ansi(outcome.output);
+        const ProcessResult added = run_windows(
+            dir.path(), {"reg", "add", "HKLM\\SOFTWARE\\vantrel", "/v", name, "/t", "REG_SZ", "/d", utf8_value, "/f", "/reg:32"});
+        ASSERT_EQ(added.exit_status, 0) << from_ansi(added.out) << added.err;
     }
 
-    Outcome run() { return run_windows(dir.path() / "run", quoted(environment("DBUP_WINDOWS_EXE")) + " run"); }
+    ProcessResult run() { return run_windows(dir.path() / "run", {environment("DBUP_WINDOWS_EXE"), "run"}); }
 };
 
-TEST_F(WineRunCommand, UpgradeSendsTheCatalogueStreamThenInstallsThePackage) {
-    const Outcome outcome = run();
+TEST_F(WineRunCommand, UpgradeOfAChineseNamedDatabaseSendsTheCatalogueStreamThenInstallsThePackage) {
+    const ProcessResult result = run();
 
-    const std::string output = from_ansi(outcome.output);
-    EXPECT_EQ(outcome.exit_status, 0) << output;
+    const std::string output = from_ansi(result.out);
+    EXPECT_EQ(result.exit_status, 0) << output << result.err;
     EXPECT_NE(output.find("[Corvane商业管理软件] 更新成功！"), std::string::npos) << output;
     EXPECT_EQ(peer.marker(), "20170521");
     const Lines installer{"batch: drop procedure pr_vip",
@@ -107,17 +85,17 @@ TEST_F(WineRunCommand, UpgradeSendsTheCatalogueStreamThenInstallsThePackage) {
     // The disconnect at exit: FreeTDS rolls back the empty transaction that
     // the closing commit opened.
     const Lines disconnect{"tm: rollback and begin"};
-    EXPECT_EQ(peer.transcript(), join({connection_requests("pos"), {kMarkerQuery, kMarkerInsert}, kCommitInAutoCommit,
+    EXPECT_EQ(peer.transcript(), join({connection_requests("门店"), {kMarkerQuery, kMarkerInsert}, kCommitInAutoCommit,
                                        {kMarkerQuery}, catalogue_from("00000000"), installer, kClosing, disconnect}));
 }
 
 TEST_F(WineRunCommand, RefusedLoginExitsWithStatus2AndBothMessages) {
     peer.refuse_login(18456, "Login failed for user 'vantrel'.");
 
-    const Outcome outcome = run();
+    const ProcessResult result = run();
 
-    const std::string output = from_ansi(outcome.output);
-    EXPECT_EQ(outcome.exit_status, 2) << output;
+    const std::string output = from_ansi(result.out);
+    EXPECT_EQ(result.exit_status, 2) << output << result.err;
     EXPECT_NE(output.find("[Corvane商业管理软件] 不能连接到数据库！(错误信息：[FreeTDS][SQL Server]Login failed for "
                           "user 'vantrel'."),
               std::string::npos)

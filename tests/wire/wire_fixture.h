@@ -1,12 +1,12 @@
 #pragma once
 
 #include "map_settings.h"
-#include "recording_operator.h"
+#include "recording_view.h"
 #include "runtime/codepage.h"
 #include "runtime/odbc_session.h"
-#include "session/connect_db.h"
 #include "tds_peer.h"
 #include "window/w_db_upgrade.h"
+#include "window/window_functions.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,9 @@ struct WireFixture : ::testing::Test {
     TdsPeer peer;
     Transcript transcript;
     OdbcSession sqlca{"FreeTDS"};
-    RecordingOperator ops{transcript};
+    RecordingView view{transcript};
     MapSettings settings;
-    w_db_upgrade w{sqlca, ops, settings};
+    w_db_upgrade w{sqlca, view, settings};
 
     WireFixture() { settings.values = {{"SERVERNAME", peer.server_name()}, {"DATABASE", "pos"}}; }
     ~WireFixture() override { sqlca.disconnect(); }

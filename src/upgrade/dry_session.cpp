@@ -1,0 +1,98 @@
+#include "upgrade/dry_session.h"
+
+#include "upgrade/step_catalogue.h"
+#include "upgrade/upgrade_steps.h"
+#include "upgrade/version_marker.h"
+
+#include <utility>
+
+namespace {
+
+// Several catalogue statements hold tabs and every script batch line ends,
+// which a terminal line would not show.
+std::string shown(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out;
+}
+
+void copy_login(const Session& from, Session& to) {
+    to.dbms = from.dbms;
+    to.server_name = from.server_name;
+    to.database = from.database;
+    to.login_id = from.login_id;
+    to.login_password = from.login_password;
+    to.db_parameters = from.db_parameters;
+    to.lock = from.lock;
+    to.auto_commit = from.auto_commit;
+}
+
+std::string entry_step_line(const std::string& ls_upgrade_date) {
+    const std::optional<std::size_t> entry = entry_of(ls_upgrade_date);
+    if (!entry) return "entry step: none; the marker names no step, so the upgrade resets it and stops";
+    return "entry step: " + step_catalogue()[*entry].step;
+}
+
+}  // namespace
+
+DrySession::DrySession(Session& connected, Print print) : connected_(connected), print_(std::move(print)) {
+    copy_login(connected_, *this);
+    take_outcome();
+}
+
+void DrySession::take_outcome() {
+    sql_code = connected_.sql_code;
+    sql_error_text = connected_.sql_error_text;
+    connection_lost = connected_.connection_lost;
+}
+
+void DrySession::connect() {
+    copy_login(*this, connected_);
+    connected_.connect();
+    take_outcome();
+}
+
+void DrySession::disconnect() {
+    connected_.disconnect();
+    take_outcome();
+}
+
+void DrySession::execute(const std::string& text) {
+    print_("exec: " + shown(text));
+    succeed();
+}
+
+void DrySession::select_one(const std::string& query, std::string&) {
+    print_("select, not sent: " + shown(query));
+    fail(100, "");
+}
+
+void DrySession::select_read_only(const std::string& query, std::string& target) {
+    connected_.select_read_only(query, target);
+    take_outcome();
+    if (query == kMarkerQuery) {
+        print_("marker: \"" + target + "\"");
+        print_(entry_step_line(target));
+        return;
+    }
+    print_("select: " + shown(query));
+    if (sql_code == 0) print_("row: \"" + target + "\"");
+    else if (sql_code == 100) print_("no row");
+    else print_("failed: " + sql_error_text);
+}
+
+void DrySession::commit() {
+    print_("commit");
+    succeed();
+}
+
+void DrySession::set_auto_commit(bool on) {
+    print_(on ? "autocommit: on" : "autocommit: off");
+    auto_commit = on;
+    succeed();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ExpectedObject;
+
+// One check of the database: a query whose answer is one row of one column,
+// 1 when the object is as expected and 0 when it is not. It uses only what
+// SQL Server 2000 already has and later servers still have. Texts are ANSI.
+struct SchemaCheck {
+    std::string query;
+    std::string expected;  // what should be there, in words: "column t_im_flow.sheet_item"
+    std::string made_by;   // what should have made it: "step 20170521, statement 45 (alter table ...)"
+};
+
+SchemaCheck schema_check(const ExpectedObject& object);
+
+// One check per row of expected_objects(), in catalogue order.
+std::vector<SchemaCheck> expected_schema_checks();

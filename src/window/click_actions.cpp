@@ -1,0 +1,36 @@
+#include "window/click_actions.h"
+
+#include "procpack/builder.h"
+#include "window/w_db_upgrade.h"
+#include "window/window_functions.h"
+
+UpgradeOutcome cb_1_clicked(w_db_upgrade& w) {
+    UpgradeParts parts{.run_steps = [&w] { return wf_dbupgrade_2008(w); }, .install_procedures = {}};
+    if (w.controls().cbx_proc_checked) parts.install_procedures = [&w] { return cb_put_clicked(w); };
+    const UpgradeOutcome outcome = run_upgrade(w.sqlca, w.view, parts);
+    w.change_controls([](Controls& controls) { controls.cb_1.enabled = false; });
+    return outcome;
+}
+
+InstallOutcome cb_put_clicked(w_db_upgrade& w) { return install_package(w.sqlca, w.view, w.is_runpath + "db.dat"); }
+
+bool cb_get_clicked(w_db_upgrade& w) { return pack_developer_scripts(w.view, w.lb_1, w.is_runpath); }
+
+void cbx_proc_toggled(w_db_upgrade& w, bool checked) {
+    w.change_controls([checked](Controls& controls) { controls.cbx_proc_checked = checked; });
+}
+
+const WindowAction* ClickActions::action_for(std::string_view control) const {
+    if (control == "cb_1") return &cb_1;
+    if (control == "cb_put") return &cb_put;
+    if (control == "cb_get") return &cb_get;
+    return nullptr;
+}
+
+ClickActions window_click_actions() {
+    return {
+        .cb_1 = [](w_db_upgrade& w) { cb_1_clicked(w); },
+        .cb_put = [](w_db_upgrade& w) { cb_put_clicked(w); },
+        .cb_get = [](w_db_upgrade& w) { cb_get_clicked(w); },
+    };
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "procpack/installer.h"
+#include "upgrade/upgrade_driver.h"
+
+#include <functional>
+#include <string_view>
+
+class w_db_upgrade;
+
+// The click actions of w_db_upgrade. Each reports to the operator itself and
+// hands the members of the window that its subsystem uses on to it.
+
+// run_upgrade (upgrade/upgrade_driver.h) with wf_dbupgrade_2008 and, when
+// cbx_proc is ticked, cb_put_clicked; afterwards cb_1 stays disabled, as a
+// second run would replay the last step.
+UpgradeOutcome cb_1_clicked(w_db_upgrade& w);
+
+// install_package (procpack/installer.h) of is_runpath + "db.dat".
+InstallOutcome cb_put_clicked(w_db_upgrade& w);
+
+// pack_developer_scripts (procpack/builder.h) into is_runpath + "db.dat",
+// listing the scripts in lb_1.
+bool cb_get_clicked(w_db_upgrade& w);
+
+// The operator ticked or cleared cbx_proc: whether cb_1 installs the procedures.
+void cbx_proc_toggled(w_db_upgrade& w, bool checked);
+
+using WindowAction = std::function<void(w_db_upgrade&)>;
+
+// What the buttons of the window do. A front end forwards each click to the
+// action of the control's name; a test may wire its own actions.
+struct ClickActions {
+    WindowAction cb_1;
+    WindowAction cb_put;
+    WindowAction cb_get;
+
+    // The action of the button named `control` (from the control table); none
+    // for a control that runs no action of the logic: cb_2 closes the window,
+    // and cbx_proc goes to cbx_proc_toggled.
+    const WindowAction* action_for(std::string_view control) const;
+};
+
+// The real actions; the window has no use for their outcomes, which the
+// command turns into exit statuses.
+ClickActions window_click_actions();

@@ -1,0 +1,331 @@
+#include "map_settings.h"
+#include "qt/font_fallbacks.h"
+#include "qt/main_window.h"
+#include "qt/window_startup.h"
+#include "recording_operator.h"
+#include "runtime/codepage.h"
+#include "scripted_session.h"
+#include "temp_dir.h"
+#include "window/w_db_upgrade.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QKeySequence>
+#include <QListWidget>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One window over doubles, as the application builds it over the real session.
+struct Harness {
+    Transcript transcript;
+    ScriptedSession sqlca{transcript};
+    RecordingOperator ops{transcript};
+    MapSettings settings;
+    std::vector<std::string> clicks;  // names of the click actions that ran
+    MainWindow window{ops, recording_actions()};
+    w_db_upgrade w{sqlca, window, settings};
+
+    Harness() { window.attach(w); }
+
+    ClickActions recording_actions() {
+        const auto record = [this](std::string name) {
+            return [this, name](w_db_upgrade& called) {
+                clicks.push_back(&called == &w ? name : name + " on another window");
+            };
+        };
+        return {record("cb_1"), record("cb_put"), record("cb_get")};
+    }
+
+    QWidget* control(const char* name) { return window.findChild<QWidget*>(QString::fromLatin1(name)); }
+    QListWidget* list(const char* name) { return static_cast<QListWidget*>(control(name)); }
+
+    // The start as the application runs it, including the posted connection.
+    void open(bool is_development_run) {
+        open_main_window(window, is_development_run);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(!transcript.lines().empty());
+    }
+};
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+QStringList sorted(QStringList names) {
+    names.sort();
+    return names;
+}
+
+QStringList visible_controls(Harness& h) {
+    QStringList names;
+    for (const QWidget* child : h.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible()) names << child->objectName();
+    return sorted(names);
+}
+
+const QStringList kOperatorControls{"st_8", "st_7", "gb_1", "st_4", "st_3", "st_5",
+                                    "st_1", "st_2", "lb_2", "cb_1", "cb_2"};
+const QStringList kMaintenanceControls{"cbx_proc", "cb_get", "cb_put", "lb_1"};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { install_font_fallbacks(); }
+
+    void shows_the_texts_of_its_controls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("st_8") << "st_8" << "专卖店管理系统";
+        QTest::newRow("st_4") << "st_4" << "更新日期：";
+        QTest::newRow("st_3") << "st_3" << "2021-06-15";
+        QTest::newRow("st_5") << "st_5" << "升级数据库之前，其他电脑不要进行业务操作，升级完后在重新进入软件";
+        QTest::newRow("st_1") << "st_1" << "此程序把用户数据库升级到最新版本，并保留其原有数据。";
+        QTest::newRow("st_2") << "st_2" << "运行本程序前，请先备份数据库！";
+        QTest::newRow("cb_1") << "cb_1" << "数据库升级(&U)";
+        QTest::newRow("cb_2") << "cb_2" << "退出(&E)";
+        QTest::newRow("cb_get") << "cb_get" << "get";
+        QTest::newRow("cb_put") << "cb_put" << "put";
+        QTest::newRow("cbx_proc shows one ampersand") << "cbx_proc" << "Proc&&Trigger";
+        QTest::newRow("st_7 is an empty panel") << "st_7" << "";
+        QTest::newRow("gb_1 has no title") << "gb_1" << "";
+    }
+    void shows_the_texts_of_its_controls() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        Harness h;
+        QCOMPARE(h.control(name.toLatin1().constData())->property("text").toString(), text);
+    }
+
+    void gives_the_buttons_their_access_keys() {
+        Harness h;
+        const auto key_of = [&h](const char* name) {
+            return QKeySequence::mnemonic(h.control(name)->property("text").toString());
+        };
+        QCOMPARE(key_of("cb_1"), QKeySequence(Qt::ALT | Qt::Key_U));
+        QCOMPARE(key_of("cb_2"), QKeySequence(Qt::ALT | Qt::Key_E));
+        QVERIFY(key_of("cbx_proc").isEmpty());
+    }
+
+    void has_the_title_icon_and_frame_of_a_fixed_dialog_window() {
+        Harness h;
+        QCOMPARE(h.window.windowTitle(), QString("专卖店软件数据库升级"));
+        // The program's own icon, the one in the Windows executables.
+        const QList<QSize> icon_sizes = h.window.windowIcon().availableSizes();
+        QVERIFY2(icon_sizes.contains(QSize(16, 16)) && icon_sizes.contains(QSize(32, 32)), "icon missing or unreadable");
+        const Qt::WindowFlags flags = h.window.windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(h.window.palette().color(QPalette::Window), QColor(206, 207, 206));
+    }
+
+    void shows_the_controls_of_the_run_data() {
+        QTest::addColumn<bool>("development_run");
+        QTest::addColumn<QStringList>("visible");
+        QTest::newRow("normal run") << false << sorted(kOperatorControls);
+        QTest::newRow("development run") << true << sorted(kOperatorControls + kMaintenanceControls);
+    }
+    void shows_the_controls_of_the_run() {
+        QFETCH(bool, development_run);
+        QFETCH(QStringList, visible);
+        Harness h;
+        h.open(development_run);
+        QCOMPARE(visible_controls(h), visible);
+        QVERIFY(static_cast<QCheckBox*>(h.control("cbx_proc"))->isChecked());
+        QVERIFY(h.control("cb_1")->isEnabled());
+    }
+
+    void connects_only_once_the_window_is_shown() {
+        Harness h;
+        open_main_window(h.window, false);
+        QVERIFY(h.window.isVisible());
+        QVERIFY(h.transcript.lines().empty());
+        QTRY_VERIFY(!h.transcript.lines().empty());
+        QCOMPARE(h.transcript.lines().front(), std::string("connect"));
+    }
+
+    void failed_connection_shows_both_messages_and_disables_the_upgrade_button() {
+        Harness h;
+        h.sqlca.refuse_connect("refused");
+        h.open(false);
+        QTRY_VERIFY(!h.control("cb_1")->isEnabled());
+        QCOMPARE(h.transcript.lines(),
+                 std::vector<std::string>({"connect", "beep",
+                                           "msgbox [Corvane商业管理软件] 不能连接到数据库！(错误信息：refused)",
+                                           "msgbox [Corvane商业管理软件] 不能连接到数据库"}));
+        QVERIFY(h.control("cb_2")->isEnabled());
+    }
+
+    void forwards_each_button_to_its_action_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("upgrade") << "cb_1";
+        QTest::newRow("install procedures") << "cb_put";
+        QTest::newRow("build package") << "cb_get";
+    }
+    void forwards_each_button_to_its_action() {
+        QFETCH(QString, button);
+        Harness h;
+        h.open(/*is_development_run=*/true);
+        QTest::mouseClick(h.control(button.toLatin1().constData()), Qt::LeftButton);
+        QCOMPARE(h.clicks, std::vector<std::string>{button.toStdString()});
+    }
+
+    void exit_button_closes_the_window() {
+        Harness h;
+        h.open(false);
+        QTest::mouseClick(h.control("cb_2"), Qt::LeftButton);
+        QVERIFY(!h.window.isVisible());
+    }
+
+    void refuses_to_close_while_an_action_runs() {
+        Harness h;
+        bool closed_during_action = true;
+        h.open(false);
+        h.window.run_action([&](w_db_upgrade&) { closed_during_action = h.window.close(); });
+        QVERIFY(!closed_during_action);
+        QVERIFY(h.window.isVisible());
+        QVERIFY(h.window.close());
+    }
+
+    void follows_control_states_set_by_the_logic() {
+        Harness h;
+        h.open(true);
+        h.w.change_controls([](Controls& controls) {
+            controls.cb_put.enabled = false;
+            controls.lb_1.visible = false;
+            controls.cbx_proc_checked = false;
+        });
+        QVERIFY(!h.control("cb_put")->isEnabled());
+        QVERIFY(!h.control("lb_1")->isVisible());
+        QVERIFY(!static_cast<QCheckBox*>(h.control("cbx_proc"))->isChecked());
+    }
+
+    void ticking_the_check_box_tells_the_logic() {
+        Harness h;
+        h.open(true);
+        static_cast<QCheckBox*>(h.control("cbx_proc"))->click();
+        QVERIFY(!h.w.controls().cbx_proc_checked);
+    }
+
+    void progress_lines_appear_at_the_top_of_lb_2() {
+        Harness h;
+        h.open(false);
+        h.w.lb_2.insert(1, to_ansi("p_sale.sql"));
+        h.w.lb_2.insert(1, to_ansi("p_sale.sql完成"));
+        QCOMPARE(h.list("lb_2")->count(), 2);
+        QCOMPARE(h.list("lb_2")->item(0)->text(), QString("p_sale.sql完成"));
+        QCOMPARE(h.list("lb_2")->item(1)->text(), QString("p_sale.sql"));
+    }
+
+    // The click actions run synchronously; without a repaint at each line the
+    // operator would see the list only once the whole run is over.
+    void progress_list_repaints_while_an_action_still_runs() {
+        Harness h;
+        h.open(false);
+        PaintCounter counter;
+        h.list("lb_2")->viewport()->installEventFilter(&counter);
+        int paints_before_the_action_ends = 0;
+        h.window.run_action([&](w_db_upgrade& w) {
+            w.lb_2.insert(1, "p_sale.sql");
+            paints_before_the_action_ends = counter.paints;
+        });
+        QVERIFY(paints_before_the_action_ends > 0);
+    }
+
+    void directory_listing_replaces_the_items_of_lb_1() {
+        Harness h;
+        TempDir scripts;
+        scripts.write("b_proc.sql", "");
+        scripts.write("A_proc.sql", "");
+        scripts.write("notes.txt", "");
+        h.w.lb_1.insert(1, "old");
+        h.w.lb_1.fill_from_directory(scripts.ansi(), "*.sql");
+        QListWidget* lb_1 = h.list("lb_1");
+        QCOMPARE(lb_1->count(), 2);
+        QCOMPARE(lb_1->item(0)->text(), QString("A_proc.sql"));
+        QCOMPARE(lb_1->item(1)->text(), QString("b_proc.sql"));
+    }
+
+    void stacks_the_controls_in_list_order() {
+        Harness h;
+        QStringList bottom_to_top;
+        for (const QWidget* child : h.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            bottom_to_top.prepend(child->objectName());
+        QCOMPARE(bottom_to_top, QStringList({"lb_2", "st_5", "st_4", "st_8", "st_7", "cbx_proc", "lb_1", "cb_put",
+                                             "cb_get", "st_3", "st_2", "st_1", "cb_2", "cb_1", "gb_1"}));
+    }
+
+    // Layout units are not square, so each axis has its own factor; a control
+    // keeps its share of the window's width and height.
+    void keeps_the_proportions_of_the_layout_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("units");
+        QTest::newRow("lb_2") << "lb_2" << QRect(23, 1136, 2190, 476);
+        QTest::newRow("st_8") << "st_8" << QRect(32, 88, 2171, 164);
+        QTest::newRow("cb_2") << "cb_2" << QRect(1335, 1744, 439, 96);
+        QTest::newRow("cbx_proc") << "cbx_proc" << QRect(663, 768, 466, 76);
+    }
+    void keeps_the_proportions_of_the_layout() {
+        QFETCH(QString, name);
+        QFETCH(QRect, units);
+        Harness h;
+        const QRect pixels = h.control(name.toLatin1().constData())->geometry();
+        const double across = h.window.width() / 2313.0;
+        const double down = h.window.height() / 2024.0;
+        QVERIFY(std::abs(pixels.x() - units.x() * across) <= 1.0);
+        QVERIFY(std::abs(pixels.width() - units.width() * across) <= 1.0);
+        QVERIFY(std::abs(pixels.y() - units.y() * down) <= 1.0);
+        QVERIFY(std::abs(pixels.height() - units.height() * down) <= 1.0);
+    }
+
+    void renders_chinese_texts_in_a_face_that_has_the_glyphs_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("banner") << "st_8";
+        QTest::newRow("notice") << "st_5";
+        QTest::newRow("button") << "cb_1";
+    }
+    void renders_chinese_texts_in_a_face_that_has_the_glyphs() {
+        QFETCH(QString, name);
+        Harness h;
+        const QWidget* control = h.control(name.toLatin1().constData());
+        const QFontMetrics metrics(control->font());
+        const QString text = control->property("text").toString();
+        for (const QChar c : text)
+            QVERIFY2(metrics.inFont(c), qPrintable(QString("no glyph for %1 in %2").arg(c).arg(QFontInfo(control->font()).family())));
+    }
+
+    void sets_the_fonts_of_the_table() {
+        Harness h;
+        const QFont banner = h.control("st_8")->font();
+        QCOMPARE(banner.family(), QString("隶书"));
+        QCOMPARE(banner.pointSize(), 28);
+        const QFont date = h.control("st_3")->font();
+        QVERIFY(date.bold() && date.underline());
+        const QFont check_box = h.control("cbx_proc")->font();
+        QVERIFY(check_box.bold() && check_box.pointSize() == 9);
+        QCOMPARE(h.control("cb_1")->font(), QApplication::font(h.control("cb_1")));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

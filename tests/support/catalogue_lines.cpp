@@ -1,0 +1,20 @@
+#include "catalogue_lines.h"
+
+#include "runtime/codepage.h"
+#include "upgrade/step_catalogue.h"
+
+std::vector<std::string> catalogue_lines(const std::string& step, const CatalogueRecord& record) {
+    std::vector<std::string> lines;
+    bool entered = false;
+    for (const CatalogueEntry& entry : step_catalogue()) {
+        entered = entered || entry.step == step;
+        if (!entered) continue;
+        if (entry.kind == EntryKind::script_dir_rebuild) {
+            lines.insert(lines.end(), record.rebuild.begin(), record.rebuild.end());
+            continue;
+        }
+        lines.push_back(record.statement(from_ansi(entry.text)));
+        if (entry.commit_after) lines.insert(lines.end(), record.after_commit.begin(), record.after_commit.end());
+    }
+    return lines;
+}

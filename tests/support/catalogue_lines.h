@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// How a test's record shows the statements of the step catalogue.
+struct CatalogueRecord {
+    std::function<std::string(const std::string& utf8_text)> statement;  // the line of one statement
+    std::vector<std::string> after_commit;  // the lines of the commit after a statement that commits
+    std::vector<std::string> rebuild;       // the lines of the script-directory rebuild
+};
+
+// What the catalogue sends from the first entry of `step` on, as `record` shows it.
+std::vector<std::string> catalogue_lines(const std::string& step, const CatalogueRecord& record);

@@ -1,0 +1,48 @@
+#include "dbupgrade_process.h"
+
+#include "temp_dir.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+std::string shell_quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+ProcessResult run_process(const std::vector<std::string>& command, const std::filesystem::path& directory) {
+    // The output goes to files of a directory of its own, so that it neither
+    // mixes standard output with error nor shows in the test's directory.
+    const TempDir capture;
+    std::string line = "timeout 120";
+    for (const std::string& word : command) line += " " + shell_quoted(word);
+    line += " </dev/null >" + shell_quoted((capture.path() / "out").string()) + " 2>" +
+            shell_quoted((capture.path() / "err").string());
+    if (!directory.empty()) line = "cd " + shell_quoted(directory.string()) + " && " + line;
+    const int raw = std::system(line.c_str());
+    ProcessResult result;
+    result.exit_status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = read_bytes(capture.path() / "out");
+    result.err = read_bytes(capture.path() / "err");
+    return result;
+}
+
+ProcessResult run_dbupgrade(const std::vector<std::string>& args, const std::filesystem::path& directory) {
+    std::vector<std::string> command{DBUPGRADE_PATH};
+    command.insert(command.end(), args.begin(), args.end());
+    return run_process(command, directory);
+}
+
+std::vector<std::string> lines_of(const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream stream(output);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
