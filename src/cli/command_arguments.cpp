@@ -2,8 +2,10 @@
 
 #include "runtime/codepage.h"
 #include "runtime/files.h"
+#include "upgrade/database_backup.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 std::string ParsedArguments::option(std::string_view name, std::string fallback) const {
@@ -64,4 +66,19 @@ std::string ansi_directory_argument(const std::string& argument) {
     if (directory.empty() || (directory.back() != path_separator() && directory.back() != '/'))
         directory += path_separator();
     return directory;
+}
+
+bool backup_path_argument(const std::string& argument, std::string& ansi_path) {
+#ifdef _WIN32
+    ansi_path = argument;  // arguments arrive in the ANSI code page already
+    return !ansi_path.empty();
+#else
+    return backup_path_to_ansi(argument, ansi_path);
+#endif
+}
+
+std::string settings_file_problem(const std::string& settings_file) {
+    std::error_code error;
+    if (settings_file.empty() || std::filesystem::is_regular_file(settings_file, error)) return {};
+    return "settings file '" + settings_file + "' not found";
 }

@@ -28,3 +28,12 @@ std::string ansi_path_argument(const std::string& argument);
 
 // The same, as a directory that ends in the platform's separator.
 std::string ansi_directory_argument(const std::string& argument);
+
+// A backup file named on the command line, a path of the server, as the
+// backup statement carries it (ANSI). False when it is empty or, where the
+// command line is UTF-8, holds a character that GBK lacks.
+bool backup_path_argument(const std::string& argument, std::string& ansi_path);
+
+// Why a settings file named on the command line cannot be used (it is not
+// there); empty when it can, or when none was named.
+std::string settings_file_problem(const std::string& settings_file);

@@ -10,12 +10,16 @@ enum ExitStatus : int {
     kExitNoConnection = 2,
     kExitInterrupted = 3,   // upgrade interrupted: unrecognised marker
     kExitProcsFailed = 4,   // package missing or damaged, or a create failed
+    kExitDatabaseFailure = 5,  // stopped by a lost connection
+    kExitLockHeld = 6,      // another upgrade holds the lock; nothing changed
+    kExitBackupFailed = 7,  // the backup failed; nothing changed
 };
 
 using Arguments = std::vector<std::string>;
 
 // Each subcommand gets the arguments after its own name.
 int run_command(const Arguments& args);
+int backup_command(const Arguments& args);
 int pack_command(const Arguments& args);
 int list_command(const Arguments& args);
 int unpack_command(const Arguments& args);

@@ -13,7 +13,9 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"run", run_command, "run [--settings FILE] [--run-dir DIR] [--no-procs] [--dry-run]"},
+    {"run", run_command,
+     "run [--settings FILE] [--run-dir DIR] [--no-procs] [--dry-run] [--backup-to SERVER_FILE] [--report FILE]"},
+    {"backup", backup_command, "backup SERVER_FILE [--settings FILE]"},
     {"pack", pack_command, "pack SRC_DIR [-o FILE]"},
     {"list", list_command, "list FILE"},
     {"unpack", unpack_command, "unpack FILE -C DIR"},
@@ -24,8 +26,10 @@ constexpr Subcommand kSubcommands[] = {
 void print_usage(std::ostream& out) {
     out << "usage: dbupgrade SUBCOMMAND [ARGS]\n\n";
     for (const Subcommand& sub : kSubcommands) out << "  dbupgrade " << sub.synopsis << '\n';
-    out << "\nexit status: 0 done, 1 bad usage or failed check/prepare, 2 could not connect,\n"
-           "3 upgrade interrupted, 4 procedure installation failed\n";
+    out << "\nSERVER_FILE is a path on the database server's file system, not on this computer.\n"
+           "\nexit status: 0 done, 1 bad usage or failed check/prepare, 2 could not connect,\n"
+           "3 upgrade interrupted, 4 procedure installation failed, 5 connection lost,\n"
+           "6 another upgrade holds the lock (nothing changed), 7 the backup failed (nothing changed)\n";
 }
 
 }  // namespace

@@ -2,29 +2,42 @@
 #include "cli/commands.h"
 #include "cli/console_services.h"
 #include "cli/console_view.h"
+#include "cli/report_recorder.h"
+#include "cli/report_time.h"
+#include "cli/report_writer.h"
+#include "cli/reporting_session.h"
+#include "cli/reporting_view.h"
 #include "runtime/files.h"
 #include "runtime/odbc_session.h"
 #include "runtime/settings_store.h"
+#include "upgrade/database_backup.h"
 #include "upgrade/dry_session.h"
+#include "upgrade/version_marker.h"
 #include "window/click_actions.h"
 #include "window/w_db_upgrade.h"
 #include "window/window_open.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
 
 namespace {
 
-constexpr std::string_view kSynopsis = "run [--settings FILE] [--run-dir DIR] [--no-procs] [--dry-run]";
+constexpr std::string_view kSynopsis =
+    "run [--settings FILE] [--run-dir DIR] [--no-procs] [--dry-run] [--backup-to SERVER_FILE] [--report FILE]\n"
+    "  SERVER_FILE is a path on the database server's file system, not on this computer";
 
 struct RunOptions {
     std::string settings_file;  // as given; empty for the default file
     std::string run_dir;        // as given; empty for the current directory
     bool no_procs = false;
     bool dry_run = false;
+    std::string backup_to;    // as given; empty: no backup
+    std::string report_file;  // as given; empty: no report
 };
 
 // Takes `flag` out of `args`; true when it was there.
@@ -39,21 +52,35 @@ bool parse_run_options(Arguments args, RunOptions& options, int& exit_status) {
     options.no_procs = take_flag(args, "--no-procs");
     options.dry_run = take_flag(args, "--dry-run");
     ParsedArguments parsed;
-    if (!parse_arguments(args, kSynopsis, 0, {"--settings", "--run-dir"}, parsed, exit_status)) return false;
+    if (!parse_arguments(args, kSynopsis, 0, {"--settings", "--run-dir", "--backup-to", "--report"}, parsed, exit_status))
+        return false;
     options.settings_file = parsed.option("--settings", {});
     options.run_dir = parsed.option("--run-dir", {});
+    options.backup_to = parsed.option("--backup-to", {});
+    options.report_file = parsed.option("--report", {});
     return true;
 }
 
 // A file or directory named on the command line that is not there is a
-// mistake to report, not an empty configuration to run with.
-std::string missing_path_problem(const RunOptions& options) {
+// mistake to report, not an empty configuration to run with; a backup path
+// that the statement cannot carry is refused before anything is sent.
+std::string option_problem(const RunOptions& options, std::string& ansi_backup_path) {
     std::error_code error;
-    if (!options.settings_file.empty() && !std::filesystem::is_regular_file(options.settings_file, error))
-        return "settings file '" + options.settings_file + "' not found";
+    if (std::string problem = settings_file_problem(options.settings_file); !problem.empty()) return problem;
     if (!options.run_dir.empty() && !std::filesystem::is_directory(options.run_dir, error))
         return "run directory '" + options.run_dir + "' not found";
+    if (!options.backup_to.empty() && !backup_path_argument(options.backup_to, ansi_backup_path))
+        return "backup path '" + options.backup_to + "' is empty or holds a character that GBK cannot hold";
     return {};
+}
+
+// Checked before anything else, so that a run never ends without the report asked for.
+std::string report_file_problem(const RunOptions& options) {
+    if (options.report_file.empty()) return {};
+    const std::filesystem::path directory = std::filesystem::absolute(options.report_file).parent_path();
+    std::error_code error;
+    if (std::filesystem::is_directory(directory, error)) return {};
+    return "report directory '" + directory.string() + "' not found";
 }
 
 std::string run_path(const RunOptions& options) {
@@ -63,26 +90,77 @@ std::string run_path(const RunOptions& options) {
 
 void print_line(const std::string& ansi) { std::cout << for_terminal(ansi) << std::endl; }
 
-int exit_status_of(const UpgradeOutcome& outcome) {
+int exit_status_of(const UpgradeOutcome& outcome, BackupOutcome backup) {
+    if (outcome.lock == LockOutcome::held_elsewhere) return kExitLockHeld;
+    if (outcome.lock == LockOutcome::connection_lost || backup == BackupOutcome::connection_lost)
+        return kExitDatabaseFailure;
+    if (backup == BackupOutcome::failed) return kExitBackupFailed;
     if (outcome.steps == StepsOutcome::interrupted) return kExitInterrupted;
     if (outcome.install && *outcome.install != InstallOutcome::installed) return kExitProcsFailed;
     return kExitDone;
 }
 
-// The real click over a session that sends only read-only queries and prints
-// every other statement: what it prints is what a run would send, assuming
-// that every statement succeeds.
-void dry_run(const w_db_upgrade& w) {
-    DrySession dry(w.sqlca, print_line);
-    w_db_upgrade dry_window(w, dry);
-    cb_1_clicked(dry_window);
+// The backup as the step before changes of the click on `w`; none without a path.
+std::function<bool()> backup_step(w_db_upgrade& w, const std::string& ansi_path, BackupOutcome& outcome) {
+    if (ansi_path.empty()) return {};
+    return [&w, &ansi_path, &outcome] {
+        outcome = back_up_database(w.sqlca, w.view, ansi_path);
+        return outcome == BackupOutcome::backed_up;
+    };
 }
 
-int upgrade(w_db_upgrade& w, bool dry_run_only) {
-    if (!dry_run_only) return exit_status_of(cb_1_clicked(w));
-    dry_run(w);
-    return kExitDone;
+// What the run works through: the real session, the console, and the
+// recorder of the report behind both.
+struct RunContext {
+    Session& connected;  // the real session, under the reporting one
+    ReportRecorder& recorder;
+    const std::string& backup_path;  // ANSI; empty: no backup
+};
+
+// The real click over a session that sends only read-only queries and prints
+// every other statement: what it prints is what a run would send, assuming
+// that every statement succeeds. It takes no lock, and prints the backup
+// statement instead of sending it.
+void dry_run(const w_db_upgrade& w, const RunContext& run) {
+    DrySession dry(run.connected, print_line);
+    ReportingSession reported(dry, run.recorder, /*sends_changes=*/false);
+    w_db_upgrade dry_window(w, reported);
+    BackupOutcome backup = BackupOutcome::backed_up;
+    cb_1_clicked(dry_window, backup_step(dry_window, run.backup_path, backup));
 }
+
+int upgrade(w_db_upgrade& w, const RunContext& run, bool dry_run_only) {
+    if (dry_run_only) {
+        dry_run(w, run);
+        return kExitDone;
+    }
+    BackupOutcome backup = BackupOutcome::backed_up;
+    const UpgradeOutcome outcome = cb_1_clicked(w, backup_step(w, run.backup_path, backup));
+    return exit_status_of(outcome, backup);
+}
+
+int connect_and_upgrade(const RunOptions& options, const std::string& backup_path, RunReport& report) {
+    const std::unique_ptr<Settings> settings = open_settings(options.settings_file);
+    OdbcSession connected(odbc_driver_name(*settings));
+    const std::string runpath = run_path(options);
+    ReportRecorder recorder(report, runpath + "db.dat");
+    ReportingSession sqlca(connected, recorder, /*sends_changes=*/true);
+    ConsoleServices ops(std::cout);
+    ConsoleView console(ops, std::cout);
+    ReportingView view(console, recorder);
+    w_db_upgrade w(sqlca, view, *settings);
+    w.is_runpath = runpath;
+    cbx_proc_toggled(w, /*checked=*/!options.no_procs);
+
+    const int exit_status =
+        ue_postopen(w) ? upgrade(w, {connected, recorder, backup_path}, options.dry_run) : kExitNoConnection;
+    // What the run left, for the report: one more read-only query, only when asked for.
+    if (!options.report_file.empty() && report.marker_before && !sqlca.connection_lost) read_version_marker(sqlca);
+    sqlca.disconnect();
+    return exit_status;
+}
+
+std::string now() { return iso8601_local(std::chrono::system_clock::now()); }
 
 }  // namespace
 
@@ -90,18 +168,20 @@ int run_command(const Arguments& args) {
     RunOptions options;
     int exit_status = kExitDone;
     if (!parse_run_options(args, options, exit_status)) return exit_status;
-    if (const std::string problem = missing_path_problem(options); !problem.empty())
+    if (const std::string problem = report_file_problem(options); !problem.empty())
         return usage_error("run: " + problem);
 
-    const std::unique_ptr<Settings> settings = open_settings(options.settings_file);
-    OdbcSession sqlca(odbc_driver_name(*settings));
-    ConsoleServices ops(std::cout);
-    ConsoleView view(ops, std::cout);
-    w_db_upgrade w(sqlca, view, *settings);
-    w.is_runpath = run_path(options);
-    cbx_proc_toggled(w, /*checked=*/!options.no_procs);
-
-    exit_status = ue_postopen(w) ? upgrade(w, options.dry_run) : kExitNoConnection;
-    sqlca.disconnect();
+    RunReport report;
+    report.tool_version = DBUP_VERSION;
+    report.dry_run = options.dry_run;
+    report.started = now();
+    std::string backup_path;
+    report.problem = option_problem(options, backup_path);
+    exit_status = report.problem.empty() ? connect_and_upgrade(options, backup_path, report)
+                                         : usage_error("run: " + report.problem);
+    report.ended = now();
+    report.exit_status = exit_status;
+    if (!options.report_file.empty() && !write_report(ansi_path_argument(options.report_file), report))
+        std::cerr << "dbupgrade: run: cannot write the report to " << options.report_file << '\n';
     return exit_status;
 }

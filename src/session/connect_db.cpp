@@ -5,6 +5,7 @@
 #include "runtime/operator_services.h"
 #include "runtime/session.h"
 #include "runtime/settings.h"
+#include "runtime/sql_quoting.h"
 #include "session/session_texts.h"
 
 namespace {
@@ -13,17 +14,6 @@ void report_connect_failure(const Session& sqlca, OperatorServices& ops) {
     ops.beep(1);
     const std::string ls_msg = session_texts().connect_failed_prefix + sqlca.sql_error_text + ")";
     ops.message_box(gs_appname(), ls_msg);
-}
-
-// A bracketed name, so that a database called "my shop" or "a-b" is still
-// reachable; a ']' inside the name is doubled.
-std::string bracketed(const std::string& name) {
-    std::string quoted = "[";
-    for (const char c : name) {
-        quoted += c;
-        if (c == ']') quoted += ']';
-    }
-    return quoted + "]";
 }
 
 void configure(Session& sqlca, const Settings& settings) {

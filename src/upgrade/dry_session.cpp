@@ -1,6 +1,8 @@
 #include "upgrade/dry_session.h"
 
+#include "runtime/session_fields.h"
 #include "upgrade/step_catalogue.h"
+#include "upgrade/upgrade_lock.h"
 #include "upgrade/upgrade_steps.h"
 #include "upgrade/version_marker.h"
 
@@ -21,17 +23,6 @@ std::string shown(const std::string& text) {
     return out;
 }
 
-void copy_login(const Session& from, Session& to) {
-    to.dbms = from.dbms;
-    to.server_name = from.server_name;
-    to.database = from.database;
-    to.login_id = from.login_id;
-    to.login_password = from.login_password;
-    to.db_parameters = from.db_parameters;
-    to.lock = from.lock;
-    to.auto_commit = from.auto_commit;
-}
-
 std::string entry_step_line(const std::string& ls_upgrade_date) {
     const std::optional<std::size_t> entry = entry_of(ls_upgrade_date);
     if (!entry) return "entry step: none; the marker names no step, so the upgrade resets it and stops";
@@ -41,18 +32,14 @@ std::string entry_step_line(const std::string& ls_upgrade_date) {
 }  // namespace
 
 DrySession::DrySession(Session& connected, Print print) : connected_(connected), print_(std::move(print)) {
-    copy_login(connected_, *this);
+    copy_login_fields(connected_, *this);
     take_outcome();
 }
 
-void DrySession::take_outcome() {
-    sql_code = connected_.sql_code;
-    sql_error_text = connected_.sql_error_text;
-    connection_lost = connected_.connection_lost;
-}
+void DrySession::take_outcome() { copy_outcome(connected_, *this); }
 
 void DrySession::connect() {
-    copy_login(*this, connected_);
+    copy_login_fields(*this, connected_);
     connected_.connect();
     take_outcome();
 }
@@ -67,9 +54,16 @@ void DrySession::execute(const std::string& text) {
     succeed();
 }
 
-void DrySession::select_one(const std::string& query, std::string&) {
+void DrySession::select_one(const std::string& query, std::string& target) {
     print_("select, not sent: " + shown(query));
-    fail(100, "");
+    if (query != kUpgradeLockQuery) {
+        fail(100, "");
+        return;
+    }
+    // A dry run takes no lock, and goes on as a run that got it. (assign: GCC 12
+    // warns about assigning the literal in release builds.)
+    target.assign(1, '0');
+    succeed();
 }
 
 void DrySession::select_read_only(const std::string& query, std::string& target) {

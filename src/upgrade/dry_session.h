@@ -13,7 +13,8 @@
 //   any other prints "select: <query>" and its answer;
 // - a statement prints "exec: <text>" and is taken as succeeded, unsent;
 // - a query that may change something (select_one) prints
-//   "select, not sent: <query>" and finds no row;
+//   "select, not sent: <query>" and finds no row; the upgrade lock's query
+//   finds it granted, so that the run goes on as one that got the lock;
 // - commit and the auto-commit switch print "commit" and "autocommit: on|off".
 // Tabs and line ends in texts are shown as \t, \r and \n, so that each
 // statement is one line. Connecting and disconnecting act on the wrapped

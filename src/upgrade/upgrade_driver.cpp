@@ -15,9 +15,16 @@ void ensure_version_marker(Session& sqlca) {
 
 }  // namespace
 
-UpgradeOutcome run_upgrade(Session& sqlca, OperatorServices& ops, const UpgradeParts& parts) {
-    const BusyPointer busy(ops);
+UpgradeOutcome run_upgrade(Session& sqlca, OperatorServices& ops, ListBox& progress, const UpgradeParts& parts) {
     UpgradeOutcome outcome;
+    const UpgradeLock lock(sqlca);
+    outcome.lock = lock.outcome();
+    // The message that another computer is upgrading shows with the normal pointer.
+    outcome.changed_nothing = !report_lock_outcome(outcome.lock, ops, progress);
+    if (outcome.changed_nothing) return outcome;
+    const BusyPointer busy(ops);
+    outcome.changed_nothing = parts.before_changes && !parts.before_changes();
+    if (outcome.changed_nothing) return outcome;
     ensure_version_marker(sqlca);
     outcome.steps = parts.run_steps();
     // The installer's drops and creates each take effect by themselves.

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "procpack/installer.h"
+#include "upgrade/upgrade_lock.h"
 #include "upgrade/upgrade_steps.h"
 
 #include <functional>
 #include <optional>
 
+class ListBox;
 class OperatorServices;
 class Session;
 
 struct UpgradeOutcome {
+    LockOutcome lock = LockOutcome::granted;
+    bool changed_nothing = false;  // stopped before the first change: by the lock or the step before changes
     StepsOutcome steps = StepsOutcome::completed;
     std::optional<InstallOutcome> install;  // none when cbx_proc was not ticked
 };
@@ -17,11 +21,18 @@ struct UpgradeOutcome {
 // The parts of the upgrade that the window puts together: the steps (with the
 // script-directory rebuild at its place) and the procedure installer.
 struct UpgradeParts {
+    // Runs once the lock is settled, before the first change; false stops the
+    // upgrade there (the backup of `dbupgrade run --backup-to`). Empty: none.
+    std::function<bool()> before_changes;
     std::function<StepsOutcome()> run_steps;
     std::function<InstallOutcome()> install_procedures;  // empty: not to run (cbx_proc not ticked)
 };
 
-// The upgrade of one click on cb_1, under the busy pointer: makes sure the
-// database carries a version marker, runs the steps, installs the procedures
-// with auto-commit on, and closes the run with auto-commit off and a commit.
-UpgradeOutcome run_upgrade(Session& sqlca, OperatorServices& ops, const UpgradeParts& parts);
+// The upgrade of one click on cb_1: takes the upgrade lock (upgrade_lock.h)
+// and stops when another session holds it, telling the operator, or when the
+// connection is lost; then, under the busy pointer, runs the step before
+// changes, makes sure the database carries a version marker, runs the steps,
+// installs the procedures with auto-commit on, and closes the run with
+// auto-commit off and a commit. The lock is released last. `progress` gets
+// the line that says the upgrade goes on unlocked.
+UpgradeOutcome run_upgrade(Session& sqlca, OperatorServices& ops, ListBox& progress, const UpgradeParts& parts);

@@ -4,11 +4,14 @@
 #include "window/w_db_upgrade.h"
 #include "window/window_functions.h"
 
-UpgradeOutcome cb_1_clicked(w_db_upgrade& w) {
-    UpgradeParts parts{.run_steps = [&w] { return wf_dbupgrade_2008(w); }, .install_procedures = {}};
+UpgradeOutcome cb_1_clicked(w_db_upgrade& w, const std::function<bool()>& before_changes) {
+    UpgradeParts parts{.before_changes = before_changes,
+                       .run_steps = [&w] { return wf_dbupgrade_2008(w); },
+                       .install_procedures = {}};
     if (w.controls().cbx_proc_checked) parts.install_procedures = [&w] { return cb_put_clicked(w); };
-    const UpgradeOutcome outcome = run_upgrade(w.sqlca, w.view, parts);
-    w.change_controls([](Controls& controls) { controls.cb_1.enabled = false; });
+    const UpgradeOutcome outcome = run_upgrade(w.sqlca, w.view, w.lb_2, parts);
+    if (outcome.lock != LockOutcome::held_elsewhere)
+        w.change_controls([](Controls& controls) { controls.cb_1.enabled = false; });
     return outcome;
 }
 

@@ -12,9 +12,11 @@ class w_db_upgrade;
 // hands the members of the window that its subsystem uses on to it.
 
 // run_upgrade (upgrade/upgrade_driver.h) with wf_dbupgrade_2008 and, when
-// cbx_proc is ticked, cb_put_clicked; afterwards cb_1 stays disabled, as a
-// second run would replay the last step.
-UpgradeOutcome cb_1_clicked(w_db_upgrade& w);
+// cbx_proc is ticked, cb_put_clicked; `before_changes` as run_upgrade takes
+// it. Afterwards cb_1 stays disabled, as a second run would replay the last
+// step; only a lock held by another computer leaves it enabled, since that
+// run changed nothing and may be tried again.
+UpgradeOutcome cb_1_clicked(w_db_upgrade& w, const std::function<bool()>& before_changes = {});
 
 // install_package (procpack/installer.h) of is_runpath + "db.dat".
 InstallOutcome cb_put_clicked(w_db_upgrade& w);

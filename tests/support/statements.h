@@ -20,4 +20,12 @@ inline const std::string kMarkerReset =
 inline const std::string kMarkerUpdatePrefix = "update t_sys_system set sys_var_value ='";
 inline const std::string kMarkerUpdateSuffix = "' where sys_var_id ='UPGRADE_DATE' ";
 
+// The lock that keeps a second upgrade of the database out, and its release.
+inline const std::string kLockQuery =
+    "declare @r int exec @r = sp_getapplock @Resource = N'db_upgrade_pos', @LockMode = 'Exclusive', "
+    "@LockOwner = 'Session', @LockTimeout = 0 select @r";
+inline const std::string kLockRelease = "exec sp_releaseapplock @Resource = N'db_upgrade_pos', @LockOwner = 'Session'";
+
+inline const std::string kProductVersionQuery = "select convert(nvarchar(128), SERVERPROPERTY('ProductVersion'))";
+
 }  // namespace statements

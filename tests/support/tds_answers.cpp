@@ -29,6 +29,12 @@ PeerAnswer PeerAnswer::row(std::string value) {
     return a;
 }
 
+PeerAnswer PeerAnswer::row_after_error(std::string value, std::uint32_t number, std::string message) {
+    PeerAnswer a = row(std::move(value));
+    a.raised_before = tds::ServerError{number, 16, std::move(message)};
+    return a;
+}
+
 PeerAnswer PeerAnswer::no_row() {
     PeerAnswer a;
     a.kind = Kind::no_row;
@@ -43,7 +49,14 @@ Bytes reply_tokens(const PeerAnswer& answer, tds::Version version, unsigned done
             out.raw(tds::error(answer.error, version)).raw(tds::done(tds::kDoneError, 0, version, done_token));
             return out.bytes();
         }
-        case PeerAnswer::Kind::row: return tds::single_column_result(&answer.value, version, done_token);
+        case PeerAnswer::Kind::row: {
+            ByteWriter out;
+            if (answer.raised_before)
+                out.raw(tds::error(*answer.raised_before, version))
+                    .raw(tds::done(tds::kDoneError | tds::kDoneMore, 0, version, tds::kDoneInProcToken));
+            out.raw(tds::single_column_result(&answer.value, version, done_token));
+            return out.bytes();
+        }
         case PeerAnswer::Kind::no_row: return tds::single_column_result(nullptr, version, done_token);
         case PeerAnswer::Kind::done: break;
     }

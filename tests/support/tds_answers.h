@@ -17,6 +17,8 @@ struct PeerAnswer {
     std::uint64_t count = 1;  // rows affected
     tds::ServerError error;
     std::string value;  // UTF-8, for Kind::row
+    // For Kind::row: raised, in a result of its own, before the row.
+    std::optional<tds::ServerError> raised_before;
 
     // DONE with the count flag; FreeTDS reports a success without it as "no data".
     static PeerAnswer ok(std::uint64_t rows = 1);
@@ -25,6 +27,9 @@ struct PeerAnswer {
     static PeerAnswer fail(std::uint32_t number, std::string message, unsigned severity = 16);
     // One row of one NVARCHAR column.
     static PeerAnswer row(std::string value);
+    // The same after an error of an earlier statement of the batch, as a
+    // procedure that raises an error and still returns a status.
+    static PeerAnswer row_after_error(std::string value, std::uint32_t number, std::string message);
     // A result with its column but no row.
     static PeerAnswer no_row();
 };

@@ -14,6 +14,7 @@
 
 struct TdsPeer::ConnectionState {
     int fd;
+    int id;
     tds::Version version = tds::Version::v7_4;
     std::uint64_t transaction = 0;
 };
@@ -59,7 +60,11 @@ TdsPeer::TdsPeer() : listen_fd_(open_listener(port_)) {
 }
 
 TdsPeer::~TdsPeer() {
-    stop_ = true;
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    hold_changed_.notify_all();
     const char wake = 1;
     [[maybe_unused]] const auto ignored = ::write(wake_pipe_[1], &wake, 1);
     acceptor_.join();
@@ -95,6 +100,48 @@ void TdsPeer::set_marker(std::optional<std::string> value) {
 std::optional<std::string> TdsPeer::marker() const {
     const std::lock_guard lock(mutex_);
     return marker_.value;
+}
+
+void TdsPeer::set_product_version(std::string version) {
+    const std::lock_guard lock(mutex_);
+    product_version_ = std::move(version);
+}
+
+std::optional<int> TdsPeer::lock_holder(const std::string& resource) const {
+    const std::lock_guard lock(mutex_);
+    return locks_.holder(resource);
+}
+
+void TdsPeer::raise_on_lock_refusal(std::uint32_t number, std::string message) {
+    const std::lock_guard lock(mutex_);
+    locks_.refusal_error = tds::ServerError{number, 16, std::move(message)};
+}
+
+void TdsPeer::hold_answer(std::string text, std::chrono::milliseconds at_most) {
+    const std::lock_guard lock(mutex_);
+    hold_ = {std::move(text), at_most};
+}
+
+void TdsPeer::release_held() {
+    {
+        const std::lock_guard lock(mutex_);
+        hold_.released = true;
+    }
+    hold_changed_.notify_all();
+}
+
+bool TdsPeer::wait_until_holding(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return hold_changed_.wait_for(lock, timeout, [this] { return hold_.holding; });
+}
+
+void TdsPeer::hold_if_asked(const std::string& text) {
+    std::unique_lock lock(mutex_);
+    if (hold_.text.empty() || text != hold_.text || hold_.released) return;
+    hold_.holding = true;
+    hold_changed_.notify_all();
+    hold_changed_.wait_for(lock, hold_.at_most, [this] { return hold_.released || stop_.load(); });
+    hold_.holding = false;
 }
 
 void TdsPeer::refuse_login(std::uint32_t number, std::string message) {
@@ -176,11 +223,13 @@ void TdsPeer::accept_loop() {
         const int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         const std::lock_guard lock(mutex_);
-        connections_.push_back({fd, std::thread([this, fd] { serve(fd); })});
+        const int connection = ++next_connection_;
+        connections_.push_back({fd, std::thread([this, fd, connection] { serve(fd, connection); })});
     }
 }
 
-void TdsPeer::record(PeerRequest request) {
+void TdsPeer::record(const ConnectionState& c, PeerRequest request) {
+    request.connection = c.id;
     std::function<void(const std::string&)> callback;
     {
         const std::lock_guard lock(mutex_);
@@ -190,8 +239,8 @@ void TdsPeer::record(PeerRequest request) {
     if (callback) callback(transcript_line(request));
 }
 
-void TdsPeer::serve(int fd) {
-    ConnectionState c{fd};
+void TdsPeer::serve(int fd, int connection) {
+    ConnectionState c{fd, connection};
     tds::Message message;
     bool open = true;
     while (open && tds::read_message(fd, stop_, message)) {
@@ -205,7 +254,7 @@ void TdsPeer::serve(int fd) {
             case tds::kSqlBatch: open = on_batch(c, message.payload); break;
             case tds::kTransactionManager: open = on_transaction(c, message.payload); break;
             case tds::kAttention:
-                record({PeerRequest::Kind::attention, {}, {}});
+                record(c, {PeerRequest::Kind::attention, {}, {}});
                 open = tds::write_message(fd, tds::kReply, tds::done(tds::kDoneAttention, 0, c.version));
                 break;
             case tds::kRpc: open = on_rpc(c, message.payload); break;
@@ -215,6 +264,9 @@ void TdsPeer::serve(int fd) {
     // The socket is closed by the destructor; shutting it down here tells the
     // client at once when the peer dropped the connection on purpose.
     ::shutdown(fd, SHUT_RDWR);
+    // The server frees a session's locks when the session ends.
+    const std::lock_guard lock(mutex_);
+    locks_.release_all(c.id);
 }
 
 bool TdsPeer::on_login(ConnectionState& c, const Bytes& payload) {
@@ -226,7 +278,7 @@ bool TdsPeer::on_login(ConnectionState& c, const Bytes& payload) {
         c.version = tds::agreed_version(request.login.version, version_);
     }
     const std::string database = request.login.database;
-    record(std::move(request));
+    record(c, std::move(request));
     ByteWriter out;
     if (refusal) {
         out.raw(tds::error(*refusal, c.version)).raw(tds::done(tds::kDoneError, 0, c.version));
@@ -244,15 +296,18 @@ bool TdsPeer::on_batch(ConnectionState& c, const Bytes& payload) {
         const std::lock_guard lock(mutex_);
         drop = batch_drop_.reached();
     }
-    record({PeerRequest::Kind::batch, text, {}});
+    record(c, {PeerRequest::Kind::batch, text, {}});
     if (drop) return false;
-    return tds::write_message(c.fd, tds::kReply, reply_tokens(answer_batch(text), c.version));
+    hold_if_asked(text);
+    return tds::write_message(c.fd, tds::kReply, reply_tokens(answer_batch(c, text), c.version));
 }
 
-PeerAnswer TdsPeer::answer_batch(const std::string& text) {
+PeerAnswer TdsPeer::answer_batch(const ConnectionState& c, const std::string& text) {
     const std::lock_guard lock(mutex_);
     if (auto ruled = rules_.find(text)) return *ruled;
     if (auto marked = marker_.answer(text)) return *marked;
+    if (auto locked = locks_.answer(c.id, text)) return *locked;
+    if (text.find("SERVERPROPERTY('ProductVersion')") != std::string::npos) return PeerAnswer::row(product_version_);
     return default_answer(text);
 }
 
@@ -263,7 +318,7 @@ bool TdsPeer::on_transaction(ConnectionState& c, const Bytes& payload) {
         const std::lock_guard lock(mutex_);
         drop = transaction_drop_.reached();
     }
-    record({PeerRequest::Kind::transaction, transaction_text(request), {}});
+    record(c, {PeerRequest::Kind::transaction, transaction_text(request), {}});
     if (drop) return false;
     ByteWriter out;
     const bool ends = request.type != unsigned(tds::TmRequestType::begin);
@@ -294,11 +349,11 @@ bool TdsPeer::on_rpc(ConnectionState& c, const Bytes& payload) {
 
 Bytes TdsPeer::answer_call(ConnectionState& c, const tds::RpcRequest& call, bool more) {
     const std::string label = tds::procedure_label(call);
-    record({PeerRequest::Kind::rpc, call.statement.empty() ? label : label + ": " + call.statement, {}});
+    record(c, {PeerRequest::Kind::rpc, call.statement.empty() ? label : label + ": " + call.statement, {}});
     ByteWriter out;
     PeerAnswer answer = PeerAnswer::uncounted();
     if (!call.statement.empty()) {
-        answer = answer_batch(call.statement);
+        answer = answer_batch(c, call.statement);
         out.raw(reply_tokens(answer, c.version, tds::kDoneInProcToken));
     }
     const bool failed = answer.kind == PeerAnswer::Kind::error;

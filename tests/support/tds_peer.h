@@ -1,11 +1,14 @@
 #pragma once
 
 #include "tds_answers.h"
+#include "tds_locks.h"
 #include "tds_marker.h"
 #include "tds_requests.h"
 #include "tds_tokens.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -24,12 +27,13 @@ struct PeerRequest {
     // rpc: the procedure, then ": " and the statement it prepares or runs.
     std::string text;
     tds::Login login;  // for Kind::login
+    int connection = 0;  // the connection it came on, numbered from 1 as they were accepted
 };
 
 // A TDS 7.x server on 127.0.0.1 (a free port) that stands in for SQL Server in
 // tests: it records every request in order and answers SQL batches by rules,
-// by a small version-marker state, and otherwise with success (queries: no
-// row). It serves on its own threads from construction; the destructor closes
+// by a small version-marker state, by application locks kept per connection,
+// with its product version, and otherwise with success (queries: no row). It serves on its own threads from construction; the destructor closes
 // every socket and joins them within a fraction of a second.
 //
 // All members may be called from the test's thread while a client is
@@ -52,6 +56,21 @@ public:
     // The marker row's value; none: no row.
     void set_marker(std::optional<std::string> value);
     std::optional<std::string> marker() const;
+
+    // What SERVERPROPERTY('ProductVersion') answers; "15.0.2000.5" at first.
+    void set_product_version(std::string version);
+    // The connection holding the application lock on `resource`, if any.
+    std::optional<int> lock_holder(const std::string& resource) const;
+    // A refused lock also raises this error before its status, as SQL Server 2000 may.
+    void raise_on_lock_refusal(std::uint32_t number, std::string message);
+
+    // Holds the answer to every batch of exactly this text (UTF-8) until
+    // release_held() or, at the latest, `at_most` after it arrived; the
+    // client waits meanwhile, keeping whatever it holds.
+    void hold_answer(std::string text, std::chrono::milliseconds at_most);
+    void release_held();
+    // Waits, at most `timeout`, until an answer is being held.
+    bool wait_until_holding(std::chrono::milliseconds timeout);
 
     // Failure modes.
     void refuse_login(std::uint32_t number, std::string message);
@@ -90,15 +109,16 @@ private:
     };
 
     void accept_loop();
-    void serve(int fd);
+    void serve(int fd, int connection);
     // Each returns false when the connection is to be dropped.
     bool on_login(ConnectionState& c, const Bytes& payload);
     bool on_batch(ConnectionState& c, const Bytes& payload);
     bool on_transaction(ConnectionState& c, const Bytes& payload);
     bool on_rpc(ConnectionState& c, const Bytes& payload);
     Bytes answer_call(ConnectionState& c, const tds::RpcRequest& call, bool more);
-    void record(PeerRequest request);
-    PeerAnswer answer_batch(const std::string& text);
+    void record(const ConnectionState& c, PeerRequest request);
+    PeerAnswer answer_batch(const ConnectionState& c, const std::string& text);
+    void hold_if_asked(const std::string& text);
 
     std::uint16_t port_ = 0;  // set before listen_fd_, which depends on it
     int listen_fd_ = -1;
@@ -110,6 +130,17 @@ private:
     std::list<Connection> connections_;
     AnswerRules rules_;
     MarkerRow marker_;
+    AppLocks locks_;
+    std::string product_version_ = "15.0.2000.5";
+    int next_connection_ = 0;
+    struct Hold {
+        std::string text;
+        std::chrono::milliseconds at_most{0};
+        bool holding = false;
+        bool released = false;
+    };
+    Hold hold_;
+    std::condition_variable hold_changed_;
     std::optional<tds::ServerError> refusal_;
     tds::Version version_ = tds::Version::v7_4;
     DropPoint batch_drop_;

@@ -66,10 +66,12 @@ protected:
                                                {"pr_ANY5_c.sql", script_of("pr_c")}}));
     }
 
-    // A connected session as connect_db leaves it, the marker on the last step.
+    // A connected session as connect_db leaves it, the marker on the last
+    // step; the lock is granted to the real click and never asked for by the dry one.
     void connected(ScriptedSession& sqlca) const {
         sqlca.dbms = "MSS";
         sqlca.answer_exact(kMarkerQuery, Answer::row("20170521"));
+        sqlca.answer_exact(statements::kLockQuery, Answer::row("0"));
     }
 
     void click(Session& sqlca, View& view) const {

@@ -22,6 +22,8 @@ namespace {
 using Lines = std::vector<std::string>;
 using Answer = ScriptedSession::Answer;
 
+using statements::kLockQuery;
+using statements::kLockRelease;
 using statements::kMarkerInsert;
 using statements::kMarkerQuery;
 using statements::kMarkerReset;
@@ -73,13 +75,13 @@ Lines catalogue_from(const std::string& step) {
                                   .rebuild = {"exec: \\nprint 'a'", "msgbox [提示] 存储过程重建成功"}});
 }
 
-const Lines kMarkerRead = {"pointer: busy", "select: " + kMarkerQuery};
+const Lines kMarkerRead = {"select: " + kLockQuery, "pointer: busy", "select: " + kMarkerQuery};
 const Lines kMarkerCreated = {"exec: " + kMarkerInsert, "commit"};
 const Lines kStepsStart = {"select: " + kMarkerQuery};
 const Lines kInstalled = {"pointer: busy", "msgbox [Corvane商业管理软件] 更新成功！", "pointer: restored"};
 
 Lines closing(const Lines& install) {
-    return Lines{"autocommit: on"} + install + Lines{"autocommit: off", "commit", "pointer: restored"};
+    return Lines{"autocommit: on"} + install + Lines{"autocommit: off", "commit", "pointer: restored", "exec: " + kLockRelease};
 }
 
 struct UpgradeFixture : ::testing::Test {
@@ -91,7 +93,9 @@ struct UpgradeFixture : ::testing::Test {
     TempDir install_dir;
     w_db_upgrade w{sqlca, view, settings};
 
-    UpgradeFixture() {
+    // The lock is granted unless a fixture below says otherwise.
+    explicit UpgradeFixture(const Answer& lock_answer = Answer::row("0")) {
+        sqlca.answer_exact(kLockQuery, lock_answer);
         run_dir.write("db.dat", "@@@@");
         install_dir.write("32k/a.sql", "print 'a'\r\nGO\r\n");
         settings.values["PATH"] = to_ansi(install_dir.path().string());
@@ -127,7 +131,7 @@ TEST_F(UpgradeFixture, Marker20151227StartsWithTheRenumberingOfF101) {
 
     EXPECT_TRUE(same_transcript(shown_transcript(),
                                 kMarkerRead + kStepsStart + catalogue_from("20151227") + closing(kInstalled)));
-    EXPECT_EQ(transcript.lines()[3], "exec: update t_sys_menu set menu_id ='6701' where menu_id ='F101' ");
+    EXPECT_EQ(transcript.lines()[4], "exec: update t_sys_menu set menu_id ='6701' where menu_id ='F101' ");
 }
 
 TEST_F(UpgradeFixture, Marker20170521RunsTheLastStepOnEveryRun) {
@@ -185,8 +189,8 @@ TEST_F(UpgradeFixture, UntickedProcedureBoxSkipsOnlyTheInstaller) {
 
 TEST_F(UpgradeFixture, FailedStatementMidStepIsPassedOverAndTheMarkerStillAdvances) {
     marker_reads("00000000");
-    // Statements are counted from the marker query: query, insert, query, then the step.
-    const int drop_index = 3 + 8;
+    // Statements are counted from the lock: lock, query, insert, query, then the step.
+    const int drop_index = 4 + 8;
     sqlca.fail_statement_number(drop_index,
                                 "[FreeTDS][SQL Server]Cannot drop the index 't_sys_pos_status_history.Index_1'");
 
@@ -195,6 +199,50 @@ TEST_F(UpgradeFixture, FailedStatementMidStepIsPassedOverAndTheMarkerStillAdvanc
     ASSERT_EQ(sqlca.sent()[drop_index - 1], "drop   INDEX t_sys_pos_status_history.Index_1");
     EXPECT_TRUE(same_transcript(shown_transcript(), kMarkerRead + kMarkerCreated + kStepsStart +
                                                         catalogue_from("00000000") + closing(kInstalled)));
+}
+
+struct LockHeldFixture : UpgradeFixture {
+    LockHeldFixture() : UpgradeFixture(Answer::row("-1")) {}
+};
+
+TEST_F(LockHeldFixture, ALockHeldByAnotherComputerChangesNothingAndLeavesTheButtonEnabled) {
+    const UpgradeOutcome outcome = cb_1_clicked(w);
+
+    EXPECT_EQ(transcript.lines(),
+              (Lines{"select: " + kLockQuery,
+                     "msgbox [Corvane商业管理软件] 另一台电脑正在升级此数据库，请等它完成后再运行本程序。"}));
+    EXPECT_EQ(outcome.lock, LockOutcome::held_elsewhere);
+    EXPECT_TRUE(outcome.changed_nothing);
+    EXPECT_TRUE(w.controls().cb_1.enabled);
+    EXPECT_EQ(view.controls_changes, 0);
+}
+
+struct NoLockProcedureFixture : UpgradeFixture {
+    NoLockProcedureFixture() : UpgradeFixture(Answer::error("Could not find stored procedure 'sp_getapplock'.", 2812)) {}
+};
+
+TEST_F(NoLockProcedureFixture, WithoutTheLockTheUpgradeGoesOnAndSaysSo) {
+    marker_reads("20170521");
+
+    const UpgradeOutcome outcome = cb_1_clicked(w);
+
+    Lines expected = kMarkerRead + kStepsStart + catalogue_from("20170521") + closing(kInstalled);
+    expected.pop_back();  // nothing to release
+    EXPECT_TRUE(same_transcript(shown_transcript(), expected));
+    EXPECT_EQ(outcome.lock, LockOutcome::not_taken);
+    ASSERT_FALSE(view.list_changes.empty());
+    EXPECT_EQ(view.list_changes.front(), "lb_2 1: 未能锁定数据库，继续升级");
+}
+
+TEST_F(UpgradeFixture, AStepBeforeChangesThatFailsStopsTheRunUnderTheLock) {
+    marker_reads("20170521");
+
+    const UpgradeOutcome outcome = cb_1_clicked(w, [] { return false; });
+
+    EXPECT_EQ(transcript.lines(),
+              (Lines{"select: " + kLockQuery, "pointer: busy", "pointer: restored", "exec: " + kLockRelease}));
+    EXPECT_TRUE(outcome.changed_nothing);
+    EXPECT_FALSE(w.controls().cb_1.enabled);
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 // the TDS test peer (its marker row changing as the upgrade goes) or a
 // loopback port that refuses.
 
-#include "dbupgrade_process.h"
 #include "loopback_socket.h"
+#include "peer_run.h"
 #include "procpack/package_format.h"
 #include "runtime/ascii_text.h"
 #include "runtime/codepage.h"
+#include "statements.h"
 #include "tds_peer.h"
 #include "temp_dir.h"
 
@@ -20,13 +21,7 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-ProcessResult run(const Lines& args) {
-    Lines all{"run"};
-    all.insert(all.end(), args.begin(), args.end());
-    return run_dbupgrade(all);
-}
+ProcessResult run(const Lines& args) { return run_subcommand(args); }
 
 TEST(RunCommand, ClosedPortPrintsBothConnectionMessagesAndExitsWithTwo) {
     LoopbackSocket closed;
@@ -63,31 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UsageCase{"unknown_option", {"--procs"}}, UsageCase{"settings_without_file", {"--settings"}},
                       UsageCase{"missing_settings_file", {"--settings", "/nonexistent/settings.ini"}},
                       UsageCase{"missing_run_dir", {"--run-dir", "/nonexistent/run"}},
-                      UsageCase{"positional_argument", {"now"}}),
+                      UsageCase{"positional_argument", {"now"}},
+                      UsageCase{"backup_path_beyond_gbk", {"--backup-to", "D:\\\xF0\x9F\x98\x80.bak"}},
+                      UsageCase{"report_in_missing_directory", {"--report", "/nonexistent/report.json"}}),
     [](const auto& row) { return std::string(row.param.label); });
-
-std::string script_of(const std::string& object) {
-    return "drop procedure " + object + "\r\ngo\r\ncreate procedure " + object + "\r\nas\r\nbegin\r\nselect 1\r\nend";
-}
-
-struct PeerRunFixture : ::testing::Test {
-    TdsPeer peer;
-    TempDir run_dir;
-    TempDir install_dir;
-    std::filesystem::path settings;
-
-    PeerRunFixture() {
-        install_dir.write("32k/a.sql", "print 'a'\r\nGO\r\n");
-        settings = run_dir.write("settings.ini", "SERVERNAME=" + peer.server_name() + "\nDATABASE=pos\nPATH=" +
-                                                     install_dir.path().string() + "\n");
-    }
-
-    ProcessResult run(Lines extra = {}) const {
-        Lines args{"--settings", settings.string(), "--run-dir", run_dir.path().string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return ::run(args);
-    }
-};
 
 TEST_F(PeerRunFixture, RefusedLoginExitsWithStatus2AndBothMessages) {
     peer.refuse_login(18456, "Login failed for user 'vantrel'.");
@@ -125,9 +99,11 @@ TEST_F(PeerRunFixture, FullRunRebuildsGbkScriptsInstallsThePackageAndExitsWithZe
     EXPECT_NE(result.out.find("[Corvane商业管理软件] 更新成功！"), std::string::npos) << result.out;
     const Lines batches = peer.batches();
     EXPECT_EQ(std::count(batches.begin(), batches.end(), "\ncreate procedure p_会员 as\nselect 1"), 1);
-    ASSERT_GE(batches.size(), 2u);
-    EXPECT_EQ(batches[batches.size() - 2], "drop procedure pr_a");
-    EXPECT_EQ(batches.back(), "create procedure pr_a\r\n with ENCRYPTION as\r\nbegin\r\nselect 1\r\nend");
+    ASSERT_GE(batches.size(), 5u);
+    EXPECT_EQ(batches[4], statements::kLockQuery);  // right after the four batches of the connection
+    EXPECT_EQ(batches[batches.size() - 3], "drop procedure pr_a");
+    EXPECT_EQ(batches[batches.size() - 2], "create procedure pr_a\r\n with ENCRYPTION as\r\nbegin\r\nselect 1\r\nend");
+    EXPECT_EQ(batches.back(), statements::kLockRelease);
 }
 
 TEST_F(PeerRunFixture, UnrecognisedMarkerIsResetAndExitsWithThree) {
@@ -174,9 +150,12 @@ TEST_F(PeerRunFixture, DryRunPrintsWhatARunSendsAndSendsNothingButTheMarkerQuery
 
     EXPECT_EQ(without_procs.exit_status, 0) << without_procs.err;
     const Lines out = lines_of(without_procs.out);
-    ASSERT_GE(out.size(), 3u);
-    EXPECT_EQ(out[0], "marker: \"20170521\"");
-    EXPECT_EQ(out[1], "entry step: 20170521");
+    ASSERT_GE(out.size(), 4u);
+    // The lock is shown, not taken, and so is its release at the end.
+    EXPECT_EQ(out[0], "select, not sent: " + statements::kLockQuery);
+    EXPECT_EQ(out[1], "marker: \"20170521\"");
+    EXPECT_EQ(out[2], "entry step: 20170521");
+    EXPECT_EQ(out.back(), "exec: " + statements::kLockRelease);
     // The script's one batch between the lines that frame the file.
     const auto script = std::find(out.begin(), out.end(), "a.sql");
     ASSERT_NE(script, out.end());

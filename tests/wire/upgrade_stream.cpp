@@ -6,9 +6,11 @@
 const std::string kMarkerQuery = "batch: " + statements::kMarkerQuery;
 const std::string kMarkerInsert = "batch: " + statements::kMarkerInsert;
 const std::string kMarkerReset = "batch: " + statements::kMarkerReset;
+const std::string kLock = "batch: " + statements::kLockQuery;
+const std::string kRelease = "batch: " + statements::kLockRelease;
 
 const Lines kCommitInAutoCommit{};
-const Lines kClosing{"tm: begin", "tm: commit and begin"};
+const Lines kClosing{"tm: begin", "tm: commit and begin", kRelease};
 
 const char* const kScriptA = "create procedure p_会员 as\r\nselect '会员积分查询'\r\nGO\r\n";
 const char* const kScriptB = "create procedure p_tab as\r\n\tselect 1\r\ngo\r\n";

@@ -13,13 +13,15 @@ using Lines = std::vector<std::string>;
 extern const std::string kMarkerQuery;
 extern const std::string kMarkerInsert;
 extern const std::string kMarkerReset;
+extern const std::string kLock;
+extern const std::string kRelease;
 
 // FreeTDS turns a commit in auto-commit mode into nothing on the wire: there
 // is no transaction to end. Checked here so that a change shows.
 extern const Lines kCommitInAutoCommit;
 
 // The end of every click: auto-commit off opens a transaction, the closing
-// commit ends it and opens the next.
+// commit ends it and opens the next; then the lock taken first goes.
 extern const Lines kClosing;
 
 // Two installed scripts (UTF-8 here; GBK on disk), CR LF line ends, batches

@@ -4,7 +4,9 @@
 #include "upgrade_stream.h"
 #include "wire_fixture.h"
 
+#include "statements.h"
 #include "temp_dir.h"
+#include "runtime/session_fields.h"
 #include "window/click_actions.h"
 
 #include <optional>
@@ -51,26 +53,48 @@ INSTANTIATE_TEST_SUITE_P(
     Markers, UpgradeRunTest,
     ::testing::Values(
         StartCase{"no_marker_row", std::nullopt,
-                  join({{kMarkerQuery, kMarkerInsert}, kCommitInAutoCommit, {kMarkerQuery}, catalogue_from("00000000"), kClosing})},
+                  join({{kLock, kMarkerQuery, kMarkerInsert}, kCommitInAutoCommit, {kMarkerQuery}, catalogue_from("00000000"), kClosing})},
         StartCase{"marker_20151227", "20151227",
-                  join({{kMarkerQuery, kMarkerQuery}, catalogue_from("20151227"), kClosing})},
+                  join({{kLock, kMarkerQuery, kMarkerQuery}, catalogue_from("20151227"), kClosing})},
         StartCase{"marker_20170521", "20170521",
-                  join({{kMarkerQuery, kMarkerQuery}, catalogue_from("20170521"), kClosing})},
+                  join({{kLock, kMarkerQuery, kMarkerQuery}, catalogue_from("20170521"), kClosing})},
         StartCase{"unrecognised_marker", "20201126",
-                  join({{kMarkerQuery, kMarkerQuery, kMarkerReset}, kCommitInAutoCommit, kClosing})}),
+                  join({{kLock, kMarkerQuery, kMarkerQuery, kMarkerReset}, kCommitInAutoCommit, kClosing})}),
     [](const auto& row) { return std::string(row.param.label); });
 
 TEST_F(UpgradeFixture, FullUpgradeSendsEveryStatementOnceAndEndsWithTheRights) {
     cb_1_clicked(w);
 
     const Lines batches = peer.batches();
-    // Marker read twice, its creation, 80 statements, two script batches.
-    EXPECT_EQ(batches.size(), 3u + 80u + kScriptBatches.size());
-    ASSERT_FALSE(batches.empty());
-    EXPECT_EQ(batches.back().rfind(kRightsInsert, 0), 0u) << batches.back();
-    EXPECT_EQ(batches[3], "insert into t_sys_menu values ( 'B404' , '系统重新建账' , 'w_sys_system_reset' , 'OTHR' , 'R' , "
+    // The lock, the marker read twice, its creation, 80 statements, two
+    // script batches, the lock's release.
+    EXPECT_EQ(batches.size(), 1u + 3u + 80u + kScriptBatches.size() + 1u);
+    ASSERT_GE(batches.size(), 2u);
+    EXPECT_EQ(batches.back(), statements::kLockRelease);
+    EXPECT_EQ(batches[batches.size() - 2].rfind(kRightsInsert, 0), 0u) << batches[batches.size() - 2];
+    EXPECT_EQ(batches[4], "insert into t_sys_menu values ( 'B404' , '系统重新建账' , 'w_sys_system_reset' , 'OTHR' , 'R' , "
                           "'NULL' , '110000' , '0' , '0' , '0' , '0' , NULL ) ");
     EXPECT_EQ(peer.marker(), "20170521");
+    EXPECT_EQ(peer.lock_holder("db_upgrade_pos"), std::nullopt);
+}
+
+TEST_F(UpgradeFixture, AnotherComputersLockLeavesTheDatabaseAsItWas) {
+    OdbcSession other("FreeTDS");
+    copy_login_fields(sqlca, other);
+    other.connect();
+    std::string granted;
+    other.select_one(statements::kLockQuery, granted);
+    ASSERT_EQ(granted, "0") << from_ansi(other.sql_error_text);
+    peer.clear_record();
+
+    const UpgradeOutcome outcome = cb_1_clicked(w);
+
+    EXPECT_EQ(outcome.lock, LockOutcome::held_elsewhere);
+    EXPECT_EQ(peer.transcript(), Lines{kLock});
+    EXPECT_EQ(transcript.lines(),
+              Lines{"msgbox [Corvane商业管理软件] 另一台电脑正在升级此数据库，请等它完成后再运行本程序。"});
+    EXPECT_TRUE(w.controls().cb_1.enabled);
+    other.disconnect();
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST_F(WineRunCommand, UpgradeOfAChineseNamedDatabaseSendsTheCatalogueStreamThen
     // The disconnect at exit: FreeTDS rolls back the empty transaction that
     // the closing commit opened.
     const Lines disconnect{"tm: rollback and begin"};
-    EXPECT_EQ(peer.transcript(), join({connection_requests("门店"), {kMarkerQuery, kMarkerInsert}, kCommitInAutoCommit,
+    EXPECT_EQ(peer.transcript(), join({connection_requests("门店"), {kLock, kMarkerQuery, kMarkerInsert}, kCommitInAutoCommit,
                                        {kMarkerQuery}, catalogue_from("00000000"), installer, kClosing, disconnect}));
 }
 

@@ -1,0 +1,57 @@
+#include "cli/command_arguments.h"
+#include "cli/commands.h"
+#include "cli/console_services.h"
+#include "cli/console_view.h"
+#include "runtime/odbc_session.h"
+#include "runtime/settings_store.h"
+#include "upgrade/database_backup.h"
+#include "upgrade/upgrade_lock.h"
+#include "window/w_db_upgrade.h"
+#include "window/window_open.h"
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr std::string_view kSynopsis =
+    "backup SERVER_FILE [--settings FILE]\n"
+    "  SERVER_FILE is a path on the database server's file system, not on this computer";
+
+// Under the upgrade lock, so that no upgrade changes the database while it is copied.
+int back_up_under_lock(w_db_upgrade& w, const std::string& ansi_path) {
+    const UpgradeLock lock(w.sqlca);
+    if (!report_lock_outcome(lock.outcome(), w.view, w.lb_2))
+        return lock.outcome() == LockOutcome::held_elsewhere ? kExitLockHeld : kExitDatabaseFailure;
+    switch (back_up_database(w.sqlca, w.view, ansi_path)) {
+        case BackupOutcome::backed_up: return kExitDone;
+        case BackupOutcome::failed: return kExitBackupFailed;
+        case BackupOutcome::connection_lost: return kExitDatabaseFailure;
+    }
+    return kExitBackupFailed;
+}
+
+}  // namespace
+
+int backup_command(const Arguments& args) {
+    ParsedArguments parsed;
+    int exit_status = kExitDone;
+    if (!parse_arguments(args, kSynopsis, 1, {"--settings"}, parsed, exit_status)) return exit_status;
+    const std::string settings_file = parsed.option("--settings", {});
+    if (const std::string problem = settings_file_problem(settings_file); !problem.empty())
+        return usage_error("backup: " + problem);
+    std::string ansi_path;
+    if (!backup_path_argument(parsed.positional[0], ansi_path))
+        return usage_error("backup: path '" + parsed.positional[0] + "' is empty or holds a character that GBK cannot hold");
+
+    const std::unique_ptr<Settings> settings = open_settings(settings_file);
+    OdbcSession sqlca(odbc_driver_name(*settings));
+    ConsoleServices ops(std::cout);
+    ConsoleView view(ops, std::cout);
+    w_db_upgrade w(sqlca, view, *settings);
+    exit_status = ue_postopen(w) ? back_up_under_lock(w, ansi_path) : kExitNoConnection;
+    if (exit_status == kExitDone) std::cout << "backed up to " << parsed.positional[0] << " on the server\n";
+    sqlca.disconnect();
+    return exit_status;
+}

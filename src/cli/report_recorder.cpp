@@ -1,0 +1,141 @@
+#include "cli/report_recorder.h"
+
+#include "procpack/package_format.h"
+#include "procpack/procpack_texts.h"
+#include "procpack/server_kind.h"
+#include "runtime/app_texts.h"
+#include "runtime/codepage.h"
+#include "runtime/files.h"
+#include "runtime/list_box.h"
+#include "runtime/session.h"
+#include "upgrade/version_marker.h"
+
+#include <utility>
+
+namespace {
+
+using Kind = StatementRecord::Kind;
+using Outcome = StatementRecord::Outcome;
+
+bool starts_with(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
+
+// The names of the entries of the package that are meant for servers of kind
+// `dbms`, in package order; none when it cannot be read or split, as the
+// installer then runs no entry.
+std::vector<std::string> entries_meant_for(const std::string& package_path, const std::string& dbms) {
+    std::string bytes;
+    if (!read_whole_file(package_path, bytes)) return {};
+    const PackageSplit split = split_package(bytes);
+    std::vector<std::string> names;
+    if (split.damaged) return names;
+    for (const EntryView& entry : split.entries)
+        if (entry_meant_for(dbms, entry.name)) names.emplace_back(entry.name);
+    return names;
+}
+
+}  // namespace
+
+ReportRecorder::ReportRecorder(RunReport& report, std::string package_path)
+    : report_(report), package_path_(std::move(package_path)) {}
+
+StatementRecord ReportRecorder::record_of(Kind kind, const std::string& text, const Session& after, bool sent) const {
+    StatementRecord record{.kind = kind, .text = from_ansi(text)};
+    if (!sent) {
+        record.outcome = Outcome::not_sent;
+    } else if (after.sql_code == 0) {
+        record.outcome = Outcome::ok;
+    } else if (after.sql_code == 100 && kind == Kind::query) {
+        record.outcome = Outcome::no_row;
+    } else {
+        record.outcome = Outcome::failed;
+        record.error = from_ansi(after.sql_error_text);
+        record.connection_lost = after.connection_lost;
+    }
+    return record;
+}
+
+void ReportRecorder::connected(const Session& sqlca) {
+    report_.server = from_ansi(sqlca.server_name);
+    report_.database = from_ansi(sqlca.database);
+    report_.statements.push_back(record_of(Kind::connect, {}, sqlca, /*sent=*/true));
+}
+
+void ReportRecorder::statement(Kind kind, const std::string& text, const Session& after, bool sent) {
+    report_.statements.push_back(record_of(kind, text, after, sent));
+    if (kind == Kind::exec) exec_seen(report_.statements.back(), after);
+    else if (kind == Kind::autocommit_on) start_install(after);
+    else if (kind == Kind::autocommit_off) install_.running = false;
+}
+
+void ReportRecorder::query(const std::string& text, const std::optional<std::string>& row, const Session& after,
+                           bool sent) {
+    StatementRecord record = record_of(Kind::query, text, after, sent);
+    if (sent && row) record.row = from_ansi(*row);
+    if (text == kMarkerQuery && record.row) {
+        if (!report_.marker_before) report_.marker_before = record.row;
+        report_.marker_after = record.row;
+    }
+    report_.statements.push_back(std::move(record));
+}
+
+void ReportRecorder::message(const std::string& title, const std::string& text) {
+    report_.messages.push_back({from_ansi(title), from_ansi(text)});
+    const bool refusal = install_.running && install_.next < install_.entries.size() && title == gs_appname() &&
+                         text == install_.entries[install_.next] + procpack_texts().syntax_error_suffix;
+    if (refusal) entry_handled(EntryRecord::Outcome::rejected, {});
+}
+
+void ReportRecorder::list_reset(const ListBox& list) {
+    if (list.name() != "lb_1") return;
+    scripts_ = {.names = list.items()};
+}
+
+void ReportRecorder::line_inserted(const ListBox& list, const std::string& text) {
+    if (list.name() == "lb_2") progress_line(text);
+}
+
+// Auto-commit comes on only for the installer, whose drops and creates each
+// take effect by themselves.
+void ReportRecorder::start_install(const Session& sqlca) {
+    install_ = {.running = true, .entries = entries_meant_for(package_path_, sqlca.dbms)};
+}
+
+void ReportRecorder::entry_handled(EntryRecord::Outcome outcome, const std::string& error) {
+    report_.entries.push_back({from_ansi(install_.entries[install_.next]), outcome, error});
+    ++install_.next;
+    install_.drop_sent = false;
+}
+
+void ReportRecorder::exec_seen(const StatementRecord& record, const Session& after) {
+    if (scripts_.running) ++scripts_.batches_sent;
+    if (!install_.running || install_.next >= install_.entries.size()) return;
+    // The drop fails harmlessly when the object is new; the create decides.
+    if (!install_.drop_sent) {
+        install_.drop_sent = true;
+        return;
+    }
+    if (record.outcome == Outcome::not_sent) entry_handled(EntryRecord::Outcome::not_sent, {});
+    else if (after.sql_code == 0) entry_handled(EntryRecord::Outcome::installed, {});
+    else entry_handled(EntryRecord::Outcome::failed, record.error);
+}
+
+void ReportRecorder::progress_line(const std::string& text) {
+    if (scripts_.next >= scripts_.names.size()) return;
+    const std::string& name = scripts_.names[scripts_.next];
+    if (!scripts_.running) {
+        if (text != name) return;
+        scripts_.running = true;
+        scripts_.batches_sent = 0;
+        report_.scripts.push_back({from_ansi(name), {}});
+        return;
+    }
+    const ProcpackTexts& texts = procpack_texts();
+    if (text == name + texts.script_done_suffix) {
+        scripts_.running = false;
+        ++scripts_.next;
+    } else if (const std::string failed = name + texts.batch_failed_infix; starts_with(text, failed)) {
+        // A script that cannot be read fails before any batch is sent.
+        const std::optional<int> batch = scripts_.batches_sent > 0 ? std::optional<int>(scripts_.batches_sent) : std::nullopt;
+        report_.scripts.back().failed_batches.push_back({batch, from_ansi(text.substr(failed.size()))});
+    }
+}
