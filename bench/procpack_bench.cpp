@@ -39,7 +39,6 @@ public:
     BenchDir& operator=(const BenchDir&) = delete;
 
     const fs::path& path() const { return path_; }
-    std::string ansi() const { return to_ansi(path_.string()) + path_separator(); }
 
 private:
     fs::path path_;
@@ -76,7 +75,7 @@ void BM_ReadAndSplitPackageFile(benchmark::State& state) {
     const BenchDir dir;
     const std::string package = generated_package(kEntries, kPackageBytes);
     write_file(dir.path() / "db.dat", package);
-    const std::string path = dir.ansi() + "db.dat";
+    const fs::path path = dir.path() / "db.dat";
     for (auto _ : state) {
         std::string bytes;
         if (!read_whole_file(path, bytes)) state.SkipWithError("cannot read the package");
@@ -92,7 +91,7 @@ void BM_MapAndSplitPackageFile(benchmark::State& state) {
     const BenchDir dir;
     const std::string package = generated_package(kEntries, kPackageBytes);
     write_file(dir.path() / "db.dat", package);
-    const std::string path = dir.ansi() + "db.dat";
+    const fs::path path = dir.path() / "db.dat";
     for (auto _ : state) {
         MappedFile file;
         if (!file.open(path)) state.SkipWithError("cannot map the package");
@@ -115,7 +114,7 @@ void BM_PackDirectory(benchmark::State& state) {
     SilentServices ops;
     ListBox listing;
     for (auto _ : state) {
-        if (!build_package(ops, listing, dir.ansi() + "pr_tr" + path_separator(), dir.ansi() + "db.dat"))
+        if (!build_package(ops, listing, dir.path() / "pr_tr", dir.path() / "db.dat"))
             state.SkipWithError("packing failed");
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes);

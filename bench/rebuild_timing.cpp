@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     if (!connect_db(sqlca, ops, *settings, is_kelvoran, ib_kelvoran)) return 2;
     ListBox listing;
     ListBox progress;
-    const int failed = rebuild_from_script_dir(sqlca, ops, *settings, listing, progress);
+    const int failed = rebuild_from_script_dir(sqlca, ops, *settings, listing, progress).failed_batches;
     sqlca.disconnect();
     std::cout << failed << " failed batches\n";
     return failed == 0 ? 0 : 1;

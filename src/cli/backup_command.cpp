@@ -9,6 +9,7 @@
 #include "window/w_db_upgrade.h"
 #include "window/window_open.h"
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -38,12 +39,13 @@ int backup_command(const Arguments& args) {
     ParsedArguments parsed;
     int exit_status = kExitDone;
     if (!parse_arguments(args, kSynopsis, 1, {"--settings"}, parsed, exit_status)) return exit_status;
-    const std::string settings_file = parsed.option("--settings", {});
+    const std::filesystem::path settings_file = settings_file_argument(parsed.option("--settings", {}));
     if (const std::string problem = settings_file_problem(settings_file); !problem.empty())
         return usage_error("backup: " + problem);
     std::string ansi_path;
     if (!backup_path_argument(parsed.positional[0], ansi_path))
-        return usage_error("backup: path '" + parsed.positional[0] + "' is empty or holds a character that GBK cannot hold");
+        return usage_error("backup: path '" + argument_for_terminal(parsed.positional[0]) +
+                           "' is empty or holds a character that GBK cannot hold");
 
     const std::unique_ptr<Settings> settings = open_settings(settings_file);
     OdbcSession sqlca(odbc_driver_name(*settings));
@@ -51,7 +53,8 @@ int backup_command(const Arguments& args) {
     ConsoleView view(ops, std::cout);
     w_db_upgrade w(sqlca, view, *settings);
     exit_status = ue_postopen(w) ? back_up_under_lock(w, ansi_path) : kExitNoConnection;
-    if (exit_status == kExitDone) std::cout << "backed up to " << parsed.positional[0] << " on the server\n";
+    if (exit_status == kExitDone)
+        std::cout << "backed up to " << argument_for_terminal(parsed.positional[0]) << " on the server\n";
     sqlca.disconnect();
     return exit_status;
 }

@@ -27,7 +27,7 @@ CheckCount check_entries(const PackageSplit& split, const std::string& dbms, std
         const CreateTextOutcome outcome = prepare_create_text(ls_create, ls_drop);
         if (outcome == CreateTextOutcome::prepared) continue;
         ++count.failed;
-        append_for_terminal(report, entry.name);
+        append_name_for_terminal(report, entry.name);
         report += std::string(": ") + describe(outcome) + '\n';
     }
     return count;

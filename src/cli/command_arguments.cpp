@@ -1,12 +1,16 @@
 #include "cli/command_arguments.h"
 
+#include "cli/console_services.h"
+
 #include "runtime/codepage.h"
-#include "runtime/files.h"
+#include "runtime/settings_store.h"
 #include "upgrade/database_backup.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <system_error>
 
 std::string ParsedArguments::option(std::string_view name, std::string fallback) const {
     const auto it = options.find(name);
@@ -41,7 +45,8 @@ std::string sort_arguments(const Arguments& args, std::size_t positional_count,
 
 bool parse_arguments(const Arguments& args, std::string_view synopsis, std::size_t positional_count,
                      std::initializer_list<std::string_view> option_names, ParsedArguments& parsed, int& exit_status) {
-    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+        std::find(args.begin(), args.end(), "-h") != args.end()) {
         std::cout << "usage: dbupgrade " << synopsis << '\n';
         exit_status = kExitDone;
         return false;
@@ -52,33 +57,50 @@ bool parse_arguments(const Arguments& args, std::string_view synopsis, std::size
     return false;
 }
 
-std::string ansi_path_argument(const std::string& argument) {
-#ifdef _WIN32
-    return argument;  // arguments arrive in the ANSI code page already
-#else
-    std::string ansi;
-    return try_to_ansi(argument, ansi) ? ansi : argument;
-#endif
-}
-
-std::string ansi_directory_argument(const std::string& argument) {
-    std::string directory = ansi_path_argument(argument);
-    if (directory.empty() || (directory.back() != path_separator() && directory.back() != '/'))
-        directory += path_separator();
-    return directory;
-}
-
-bool backup_path_argument(const std::string& argument, std::string& ansi_path) {
-#ifdef _WIN32
-    ansi_path = argument;  // arguments arrive in the ANSI code page already
-    return !ansi_path.empty();
-#else
-    return backup_path_to_ansi(argument, ansi_path);
-#endif
-}
-
-std::string settings_file_problem(const std::string& settings_file) {
+std::string file_problem(const std::filesystem::path& path) {
     std::error_code error;
-    if (settings_file.empty() || std::filesystem::is_regular_file(settings_file, error)) return {};
-    return "settings file '" + settings_file + "' not found";
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) return "not found";
+    if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+    std::ifstream in(path, std::ios::binary);
+    return in ? std::string() : "cannot be read";
+}
+
+int report_unreadable_file(const std::string& argument) {
+    std::string problem = file_problem(path_argument(argument));
+    if (problem.empty()) problem = "cannot be read";  // it changed since the read failed
+    std::cerr << "dbupgrade: " << argument_for_terminal(argument) << ": " << problem << '\n';
+    return kExitUsage;
+}
+
+std::filesystem::path path_argument(const std::string& argument) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(argument.begin(), argument.end()));
+#else
+    return std::filesystem::path(argument);
+#endif
+}
+
+std::string argument_for_terminal(const std::string& argument) {
+#ifdef _WIN32
+    return to_ansi(argument);  // the console code page of the store computers is the ANSI one
+#else
+    return argument;
+#endif
+}
+
+// Arguments are UTF-8 on Windows too, read from the wide command line.
+bool backup_path_argument(const std::string& argument, std::string& ansi_path) {
+    return backup_path_to_ansi(argument, ansi_path);
+}
+
+std::filesystem::path settings_file_argument(const std::string& given) {
+    return given.empty() ? default_settings_file() : path_argument(given);
+}
+
+std::string settings_file_problem(const std::filesystem::path& settings_file) {
+    if (settings_file.empty()) return {};
+    const std::string problem = file_problem(settings_file);
+    if (problem.empty()) return {};
+    return "settings file '" + path_for_terminal(settings_file) + "': " + problem;
 }

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -17,23 +18,39 @@ struct ParsedArguments {
 };
 
 // Parses `args` for a subcommand that takes `positional_count` positional
-// arguments and the value options `option_names`. On "--help" prints the
+// arguments and the value options `option_names`. On "--help" or "-h" prints the
 // synopsis and sets `exit_status` to done; on bad usage reports it and sets
 // the usage status. True when the subcommand should run.
 bool parse_arguments(const Arguments& args, std::string_view synopsis, std::size_t positional_count,
                      std::initializer_list<std::string_view> option_names, ParsedArguments& parsed, int& exit_status);
 
-// A path given on the command line as the engine holds paths (ANSI text).
-std::string ansi_path_argument(const std::string& argument);
+// Why the file at `path` cannot be read whole: "not found", "not a regular
+// file" (a directory, a FIFO, a device), "cannot be read"; empty when it can.
+// Only looks: a FIFO is never opened.
+std::string file_problem(const std::filesystem::path& path);
 
-// The same, as a directory that ends in the platform's separator.
-std::string ansi_directory_argument(const std::string& argument);
+// After a failed read of the file named by the command-line `argument`: says
+// on standard error why, and returns the usage status.
+int report_unreadable_file(const std::string& argument);
+
+// A path given on the command line, in the platform's own form. Arguments
+// are the bytes given on Linux and UTF-8 on Windows (read from the wide
+// command line), so a name in any characters arrives whole.
+std::filesystem::path path_argument(const std::string& argument);
+
+// An argument echoed in a message on the terminal.
+std::string argument_for_terminal(const std::string& argument);
 
 // A backup file named on the command line, a path of the server, as the
-// backup statement carries it (ANSI). False when it is empty or, where the
-// command line is UTF-8, holds a character that GBK lacks.
+// backup statement carries it (ANSI). False when it is empty or holds a
+// character that GBK lacks.
 bool backup_path_argument(const std::string& argument, std::string& ansi_path);
 
-// Why a settings file named on the command line cannot be used (it is not
-// there); empty when it can, or when none was named.
-std::string settings_file_problem(const std::string& settings_file);
+// The settings file of `--settings FILE` (`given`), else the default one;
+// empty where the settings are the registry's.
+std::filesystem::path settings_file_argument(const std::string& given);
+
+// Why the settings file cannot be used: "settings file 'FILE': " and the
+// problem (missing, not a regular file, unreadable); empty when it can, or
+// when there is none.
+std::string settings_file_problem(const std::filesystem::path& settings_file);

@@ -3,16 +3,17 @@
 #include <string>
 #include <vector>
 
-// Exit statuses of `dbupgrade`.
+// Exit statuses of `dbupgrade`. A run that stops exits with its status (2,
+// 5, 6, 7); otherwise 3 goes before 4. Scripts rely on the numbers: keep them.
 enum ExitStatus : int {
     kExitDone = 0,
-    kExitUsage = 1,         // bad usage, or a failed check/prepare
-    kExitNoConnection = 2,
-    kExitInterrupted = 3,   // upgrade interrupted: unrecognised marker
-    kExitProcsFailed = 4,   // package missing or damaged, or a create failed
-    kExitDatabaseFailure = 5,  // stopped by a lost connection
-    kExitLockHeld = 6,      // another upgrade holds the lock; nothing changed
-    kExitBackupFailed = 7,  // the backup failed; nothing changed
+    kExitUsage = 1,            // bad usage, a missing or unreadable settings file, a failed check/prepare/pack/unpack
+    kExitNoConnection = 2,     // could not connect
+    kExitInterrupted = 3,      // upgrade interrupted: unrecognised marker (reset)
+    kExitProcsFailed = 4,      // procedures or triggers not all rebuilt
+    kExitDatabaseFailure = 5,  // stopped by a database failure: marker unreadable, connection lost
+    kExitLockHeld = 6,         // another upgrade holds the lock; nothing changed
+    kExitBackupFailed = 7,     // the backup failed; nothing changed
 };
 
 using Arguments = std::vector<std::string>;

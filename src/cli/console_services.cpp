@@ -1,6 +1,8 @@
 #include "cli/console_services.h"
 
+#include "cli/terminal_text.h"
 #include "runtime/codepage.h"
+#include "runtime/files.h"
 
 #include <ostream>
 
@@ -12,6 +14,14 @@ std::string for_terminal(const std::string& ansi) {
 #endif
 }
 
+std::string path_for_terminal(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return path_text(path);
+#else
+    return path.string();
+#endif
+}
+
 void ConsoleServices::message_box(const std::string& title, const std::string& text) {
-    out_ << '[' << for_terminal(title) << "] " << for_terminal(text) << std::endl;
+    out_ << '[' << on_one_line(for_terminal(title)) << "] " << on_one_line(for_terminal(text)) << std::endl;
 }

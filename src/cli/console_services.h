@@ -2,11 +2,13 @@
 
 #include "runtime/operator_services.h"
 
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 
 // The operator services of the command: every message box becomes one line
-// "[title] text" on the output, as UTF-8; a beep and the pointer show nothing.
+// "[title] text" on the output, as UTF-8, its line breaks shown as \n; a beep
+// and the pointer show nothing.
 class ConsoleServices : public OperatorServices {
 public:
     explicit ConsoleServices(std::ostream& out) : out_(out) {}
@@ -24,3 +26,7 @@ private:
 
 // An ANSI (GBK) text as the terminal shows it.
 std::string for_terminal(const std::string& ansi);
+
+// A path as the terminal shows it: as it is on Linux, whatever its
+// characters; in the console's code page on Windows.
+std::string path_for_terminal(const std::filesystem::path& path);

@@ -14,7 +14,7 @@ int list_command(const Arguments& args) {
     std::string out;
     out.reserve(input.package.split.entries.size() * 40);
     for (const EntryView& entry : input.package.split.entries) {
-        append_for_terminal(out, entry.name);
+        append_name_for_terminal(out, entry.name);
         out += '\t';
         out += std::to_string(entry.reversed_body.size());
         out += '\n';

@@ -1,6 +1,8 @@
+#include "cli/command_arguments.h"
 #include "cli/commands.h"
 
-#include <cstring>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
 
@@ -23,13 +25,32 @@ constexpr Subcommand kSubcommands[] = {
     {"check", check_command, "check FILE [--dbms KIND]"},
 };
 
+// The numbers are for scripts, which act on them as the last column says.
+constexpr std::string_view kExitStatuses =
+    "exit status                                                          a script should\n"
+    "  0  done\n"
+    "  1  bad usage, a settings file that is missing or unreadable,\n"
+    "     a failed check/prepare/pack/unpack                               fix the call\n"
+    "  2  could not connect                                                retry\n"
+    "  3  upgrade interrupted: unrecognised marker (reset, as designed)    run again\n"
+    "  4  procedures or triggers not all rebuilt: package missing or\n"
+    "     damaged, an entry rejected or failed, a failed script batch,\n"
+    "     the script directory missing                                     fix the package or scripts, run again\n"
+    "  5  stopped by a database failure: the marker could not be read,\n"
+    "     or the connection was lost                                       retry\n"
+    "  6  another upgrade holds the lock; nothing was changed              retry later\n"
+    "  7  the backup failed; nothing was changed                           fix the backup path\n"
+    "  8  the run ended without error, but verify found the database\n"
+    "     incomplete                                                       investigate\n"
+    "A run that stops (2, 5, 6, 7) exits with that status; otherwise the first\n"
+    "that applies of 3, 4 and 8. Status 8 is kept for verify, which this\n"
+    "version does not have yet.\n";
+
 void print_usage(std::ostream& out) {
-    out << "usage: dbupgrade SUBCOMMAND [ARGS]\n\n";
+    out << "usage: dbupgrade SUBCOMMAND [ARGS]    (dbupgrade SUBCOMMAND --help: one subcommand)\n\n";
     for (const Subcommand& sub : kSubcommands) out << "  dbupgrade " << sub.synopsis << '\n';
-    out << "\nSERVER_FILE is a path on the database server's file system, not on this computer.\n"
-           "\nexit status: 0 done, 1 bad usage or failed check/prepare, 2 could not connect,\n"
-           "3 upgrade interrupted, 4 procedure installation failed, 5 connection lost,\n"
-           "6 another upgrade holds the lock (nothing changed), 7 the backup failed (nothing changed)\n";
+    out << "\nSERVER_FILE is a path on the database server's file system, not on this computer.\n";
+    out << '\n' << kExitStatuses;
 }
 
 }  // namespace
@@ -39,18 +60,49 @@ int usage_error(const std::string& message) {
     return kExitUsage;
 }
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
+namespace {
+
+// `command_line` holds the subcommand and its arguments.
+int run_subcommand(const Arguments& command_line) {
+    if (command_line.empty()) {
         print_usage(std::cerr);
         return kExitUsage;
     }
-    const std::string_view name = argv[1];
+    const std::string& name = command_line.front();
     if (name == "--help" || name == "-h" || name == "help") {
         print_usage(std::cout);
         return kExitDone;
     }
-    const Arguments args(argv + 2, argv + argc);
+    const Arguments args(command_line.begin() + 1, command_line.end());
     for (const Subcommand& sub : kSubcommands)
         if (sub.name == name) return sub.action(args);
-    return usage_error("unknown subcommand '" + std::string(name) + "'");
+    return usage_error("unknown subcommand '" + argument_for_terminal(name) + "'");
 }
+
+// Output that did not arrive (a full disk, a closed pipe) is a failure: a
+// script that reads the list or the messages would otherwise take a
+// truncated one for the whole.
+int with_output_checked(int status) {
+    std::cout.flush();
+    const bool written = !std::cout.bad() && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (written) return status;
+    std::cerr << "dbupgrade: cannot write standard output\n";
+    return status == kExitDone ? kExitUsage : status;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+// The wide command line, so that a path in characters outside the ANSI code
+// page arrives whole; the arguments go on as UTF-8.
+int wmain(int argc, wchar_t** argv) {
+    Arguments command_line;
+    for (int i = 1; i < argc; ++i) {
+        const std::u8string utf8 = std::filesystem::path(argv[i]).u8string();
+        command_line.emplace_back(utf8.begin(), utf8.end());
+    }
+    return with_output_checked(run_subcommand(command_line));
+}
+#else
+int main(int argc, char** argv) { return with_output_checked(run_subcommand(Arguments(argv + 1, argv + argc))); }
+#endif

@@ -14,8 +14,8 @@ int pack_command(const Arguments& args) {
 
     ConsoleServices ops(std::cout);
     ListBox listing;
-    if (!build_package(ops, listing, ansi_directory_argument(parsed.positional[0]), ansi_path_argument(out_file)))
+    if (!build_package(ops, listing, path_argument(parsed.positional[0]), path_argument(out_file)))
         return kExitUsage;
-    std::cout << listing.count() << " scripts packed into " << out_file << '\n';
+    std::cout << listing.count() << " scripts packed into " << argument_for_terminal(out_file) << '\n';
     return kExitDone;
 }

@@ -5,14 +5,15 @@
 #include <iostream>
 
 bool load_package(const std::string& file_argument, LoadedPackage& package) {
-    if (!package.file.open(ansi_path_argument(file_argument))) {
-        std::cerr << "dbupgrade: " << file_argument << ": cannot be read\n";
+    if (!package.file.open(path_argument(file_argument))) {
+        report_unreadable_file(file_argument);
         return false;
     }
     package.split = split_package(package.file.bytes());
     if (package.split.damaged) {
-        std::cerr << "dbupgrade: " << file_argument << ": damaged package: no entry or end marker at byte "
-                  << package.split.damage_offset << " (after " << package.split.entries.size() << " entries)\n";
+        std::cerr << "dbupgrade: " << argument_for_terminal(file_argument)
+                  << ": damaged package: no entry or end marker at byte " << package.split.damage_offset << " (after "
+                  << package.split.entries.size() << " entries)\n";
         return false;
     }
     return true;

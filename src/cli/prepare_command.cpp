@@ -30,14 +30,11 @@ int prepare_command(const Arguments& args) {
     if (!parse_arguments(args, "prepare SCRIPT", 1, {}, parsed, status)) return status;
     const std::string& script = parsed.positional[0];
     std::string ls_create;
-    if (!read_whole_file(ansi_path_argument(script), ls_create)) {
-        std::cerr << "dbupgrade: " << script << ": cannot be read\n";
-        return kExitUsage;
-    }
+    if (!read_whole_file(path_argument(script), ls_create)) return report_unreadable_file(script);
     std::string ls_drop;
     const CreateTextOutcome outcome = prepare_create_text(ls_create, ls_drop);
     if (outcome != CreateTextOutcome::prepared) {
-        std::cerr << "dbupgrade: " << script << ": " << describe(outcome) << '\n';
+        std::cerr << "dbupgrade: " << argument_for_terminal(script) << ": " << describe(outcome) << '\n';
         return kExitUsage;
     }
     return write_binary(ls_drop + "\r\nGO\r\n" + ls_create + "\r\nGO\r\n") ? kExitDone : kExitUsage;

@@ -22,7 +22,7 @@ bool starts_with(const std::string& text, const std::string& head) { return text
 // The names of the entries of the package that are meant for servers of kind
 // `dbms`, in package order; none when it cannot be read or split, as the
 // installer then runs no entry.
-std::vector<std::string> entries_meant_for(const std::string& package_path, const std::string& dbms) {
+std::vector<std::string> entries_meant_for(const std::filesystem::path& package_path, const std::string& dbms) {
     std::string bytes;
     if (!read_whole_file(package_path, bytes)) return {};
     const PackageSplit split = split_package(bytes);
@@ -35,7 +35,7 @@ std::vector<std::string> entries_meant_for(const std::string& package_path, cons
 
 }  // namespace
 
-ReportRecorder::ReportRecorder(RunReport& report, std::string package_path)
+ReportRecorder::ReportRecorder(RunReport& report, std::filesystem::path package_path)
     : report_(report), package_path_(std::move(package_path)) {}
 
 StatementRecord ReportRecorder::record_of(Kind kind, const std::string& text, const Session& after, bool sent) const {

@@ -3,6 +3,7 @@
 #include "cli/run_report.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +24,8 @@ class Session;
 //   "<name> 语法错误！" or sends its drop and then its create.
 class ReportRecorder {
 public:
-    // `package_path` (ANSI) is the package that the installer reads.
-    ReportRecorder(RunReport& report, std::string package_path);
+    // `package_path` is the package that the installer reads.
+    ReportRecorder(RunReport& report, std::filesystem::path package_path);
 
     // After a connect; also notes the server and database names.
     void connected(const Session& sqlca);
@@ -59,7 +60,7 @@ private:
     void progress_line(const std::string& text);
 
     RunReport& report_;
-    std::string package_path_;
+    std::filesystem::path package_path_;
     ScriptProgress scripts_;
     InstallProgress install_;
 };

@@ -99,6 +99,6 @@ std::string report_json(const RunReport& report) {
     return out.dump(2, ' ', /*ensure_ascii=*/false, json::error_handler_t::replace) + "\n";
 }
 
-bool write_report(const std::string& ansi_path, const RunReport& report) {
-    return replace_file(ansi_path, report_json(report));
+bool write_report(const std::filesystem::path& path, const RunReport& report) {
+    return replace_file(path, report_json(report));
 }

@@ -61,42 +61,51 @@ bool parse_run_options(Arguments args, RunOptions& options, int& exit_status) {
     return true;
 }
 
-// A file or directory named on the command line that is not there is a
-// mistake to report, not an empty configuration to run with; a backup path
-// that the statement cannot carry is refused before anything is sent.
+// A settings file or run directory that is not there is a mistake to report,
+// not an empty configuration to run with: the run would only end in the
+// driver's "no server" error, which names neither. A backup path that the
+// statement cannot carry is refused before anything is sent.
 std::string option_problem(const RunOptions& options, std::string& ansi_backup_path) {
-    std::error_code error;
-    if (std::string problem = settings_file_problem(options.settings_file); !problem.empty()) return problem;
-    if (!options.run_dir.empty() && !std::filesystem::is_directory(options.run_dir, error))
-        return "run directory '" + options.run_dir + "' not found";
+    const std::filesystem::path settings_file = settings_file_argument(options.settings_file);
+    if (std::string problem = settings_file_problem(settings_file); !problem.empty()) return problem;
+    if (!options.run_dir.empty() && !directory_exists(path_argument(options.run_dir)))
+        return "run directory '" + argument_for_terminal(options.run_dir) + "': not found";
     if (!options.backup_to.empty() && !backup_path_argument(options.backup_to, ansi_backup_path))
-        return "backup path '" + options.backup_to + "' is empty or holds a character that GBK cannot hold";
+        return "backup path '" + argument_for_terminal(options.backup_to) +
+               "' is empty or holds a character that GBK cannot hold";
     return {};
 }
 
 // Checked before anything else, so that a run never ends without the report asked for.
 std::string report_file_problem(const RunOptions& options) {
     if (options.report_file.empty()) return {};
-    const std::filesystem::path directory = std::filesystem::absolute(options.report_file).parent_path();
-    std::error_code error;
-    if (std::filesystem::is_directory(directory, error)) return {};
-    return "report directory '" + directory.string() + "' not found";
+    const std::filesystem::path report = std::filesystem::absolute(path_argument(options.report_file));
+    const std::filesystem::path directory = report.parent_path();
+    if (directory_exists(directory)) return {};
+    return "report directory '" + path_for_terminal(directory) + "' not found";
 }
 
-std::string run_path(const RunOptions& options) {
-    if (options.run_dir.empty()) return current_directory() + path_separator();
-    return ansi_directory_argument(options.run_dir);
+std::filesystem::path run_path(const RunOptions& options) {
+    return options.run_dir.empty() ? current_directory() : path_argument(options.run_dir);
 }
 
 void print_line(const std::string& ansi) { std::cout << for_terminal(ansi) << std::endl; }
 
+// Whether every procedure and trigger that the run was to rebuild was
+// rebuilt: a refused package entry or a failed script batch leaves one as it
+// was, which the administrator who scripts the run has to hear about.
+bool all_rebuilt(const UpgradeOutcome& outcome) {
+    const bool scripts = !outcome.steps || !outcome.steps->rebuild || outcome.steps->rebuild->all_rebuilt();
+    const bool package = !outcome.install || *outcome.install == InstallOutcome::installed;
+    return scripts && package;
+}
+
 int exit_status_of(const UpgradeOutcome& outcome, BackupOutcome backup) {
     if (outcome.lock == LockOutcome::held_elsewhere) return kExitLockHeld;
-    if (outcome.lock == LockOutcome::connection_lost || backup == BackupOutcome::connection_lost)
-        return kExitDatabaseFailure;
+    if (outcome.stopped || backup == BackupOutcome::connection_lost) return kExitDatabaseFailure;
     if (backup == BackupOutcome::failed) return kExitBackupFailed;
-    if (outcome.steps == StepsOutcome::interrupted) return kExitInterrupted;
-    if (outcome.install && *outcome.install != InstallOutcome::installed) return kExitProcsFailed;
+    if (outcome.steps && outcome.steps->end == StepsEnd::interrupted) return kExitInterrupted;
+    if (!all_rebuilt(outcome)) return kExitProcsFailed;
     return kExitDone;
 }
 
@@ -120,30 +129,29 @@ struct RunContext {
 // The real click over a session that sends only read-only queries and prints
 // every other statement: what it prints is what a run would send, assuming
 // that every statement succeeds. It takes no lock, and prints the backup
-// statement instead of sending it.
-void dry_run(const w_db_upgrade& w, const RunContext& run) {
+// statement instead of sending it. Only a stop (the marker unreadable, the
+// connection lost) is an error of the dry run itself.
+int dry_run(const w_db_upgrade& w, const RunContext& run) {
     DrySession dry(run.connected, print_line);
     ReportingSession reported(dry, run.recorder, /*sends_changes=*/false);
     w_db_upgrade dry_window(w, reported);
     BackupOutcome backup = BackupOutcome::backed_up;
-    cb_1_clicked(dry_window, backup_step(dry_window, run.backup_path, backup));
+    const UpgradeOutcome outcome = cb_1_clicked(dry_window, backup_step(dry_window, run.backup_path, backup));
+    return outcome.stopped ? kExitDatabaseFailure : kExitDone;
 }
 
 int upgrade(w_db_upgrade& w, const RunContext& run, bool dry_run_only) {
-    if (dry_run_only) {
-        dry_run(w, run);
-        return kExitDone;
-    }
+    if (dry_run_only) return dry_run(w, run);
     BackupOutcome backup = BackupOutcome::backed_up;
     const UpgradeOutcome outcome = cb_1_clicked(w, backup_step(w, run.backup_path, backup));
     return exit_status_of(outcome, backup);
 }
 
 int connect_and_upgrade(const RunOptions& options, const std::string& backup_path, RunReport& report) {
-    const std::unique_ptr<Settings> settings = open_settings(options.settings_file);
+    const std::unique_ptr<Settings> settings = open_settings(settings_file_argument(options.settings_file));
     OdbcSession connected(odbc_driver_name(*settings));
-    const std::string runpath = run_path(options);
-    ReportRecorder recorder(report, runpath + "db.dat");
+    const std::filesystem::path runpath = run_path(options);
+    ReportRecorder recorder(report, runpath / "db.dat");
     ReportingSession sqlca(connected, recorder, /*sends_changes=*/true);
     ConsoleServices ops(std::cout);
     ConsoleView console(ops, std::cout);
@@ -155,7 +163,7 @@ int connect_and_upgrade(const RunOptions& options, const std::string& backup_pat
     const int exit_status =
         ue_postopen(w) ? upgrade(w, {connected, recorder, backup_path}, options.dry_run) : kExitNoConnection;
     // What the run left, for the report: one more read-only query, only when asked for.
-    if (!options.report_file.empty() && report.marker_before && !sqlca.connection_lost) read_version_marker(sqlca);
+    if (!options.report_file.empty() && report.marker_before && !sqlca.connection_lost) query_version_marker(sqlca);
     sqlca.disconnect();
     return exit_status;
 }
@@ -181,7 +189,7 @@ int run_command(const Arguments& args) {
                                          : usage_error("run: " + report.problem);
     report.ended = now();
     report.exit_status = exit_status;
-    if (!options.report_file.empty() && !write_report(ansi_path_argument(options.report_file), report))
-        std::cerr << "dbupgrade: run: cannot write the report to " << options.report_file << '\n';
+    if (!options.report_file.empty() && !write_report(path_argument(options.report_file), report))
+        std::cerr << "dbupgrade: run: cannot write the report to " << argument_for_terminal(options.report_file) << '\n';
     return exit_status;
 }

@@ -4,8 +4,47 @@
 
 #include <algorithm>
 
-void append_for_terminal(std::string& out, std::string_view ansi) {
-    const bool ascii = std::all_of(ansi.begin(), ansi.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) out.append(ansi);
-    else out += for_terminal(std::string(ansi));
+namespace {
+
+bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+// Control characters are single bytes below 0x20 or 0x7F, and the second byte
+// of a GBK character is never one of them, so this may go byte by byte.
+std::string escaped(std::string_view ansi) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : ansi) {
+        if (!is_control(c)) out += c;
+        else if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else out.append("\\x").append(1, kHex[(c >> 4) & 0xF]).append(1, kHex[c & 0xF]);
+    }
+    return out;
+}
+
+}  // namespace
+
+void append_name_for_terminal(std::string& out, std::string_view ansi_name) {
+    const bool plain = std::all_of(ansi_name.begin(), ansi_name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && !is_control(c);
+    });
+    if (plain) out.append(ansi_name);
+    else out += for_terminal(escaped(ansi_name));
+}
+
+std::string name_for_terminal(std::string_view ansi_name) {
+    std::string out;
+    append_name_for_terminal(out, ansi_name);
+    return out;
+}
+
+std::string on_one_line(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        if (text[i] == '\r' || text[i] == '\n') out += "\\n";
+        else out += text[i];
+    }
+    return out;
 }

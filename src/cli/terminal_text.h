@@ -3,7 +3,14 @@
 #include <string>
 #include <string_view>
 
-// Appends an ANSI (GBK) text as the terminal shows it. Plain ASCII, the usual
-// entry name, is copied as it is, so that listing thousands of names stays
-// cheap.
-void append_for_terminal(std::string& out, std::string_view ansi);
+// An entry or file name as the terminal shows it, each on its own line:
+// control characters are escaped (\t, \r, \n, else \xHH), so that a name
+// holding a tab or a line end cannot split or forge a line of the output.
+// Plain ASCII, the usual name, is copied as it is, so that listing thousands
+// of names stays cheap.
+void append_name_for_terminal(std::string& out, std::string_view ansi_name);
+std::string name_for_terminal(std::string_view ansi_name);
+
+// A message or progress line as one line of the output: each line break in
+// it (CR LF, CR or LF) becomes the two characters \n.
+std::string on_one_line(std::string_view text);

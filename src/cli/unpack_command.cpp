@@ -2,6 +2,8 @@
 #include "cli/commands.h"
 #include "cli/console_services.h"
 #include "cli/package_input.h"
+#include "cli/terminal_text.h"
+#include "runtime/ascii_text.h"
 #include "runtime/files.h"
 
 #include <filesystem>
@@ -12,21 +14,37 @@
 
 namespace {
 
+// Whether the GBK name holds a separator or another character that would make
+// it more than a name; judged by characters, since the second byte of a
+// double-byte character may be 0x5C, the byte of '\\' (乗 is 0x81 0x5C).
+bool holds_separator(std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (is_gbk_lead_byte(name[i])) ++i;
+        else if (name[i] == '/' || name[i] == '\\' || name[i] == ':' || name[i] == '\0') return true;
+    }
+    return false;
+}
+
 // An entry name becomes a file of the target directory only when it names a
-// file right there: a package must not write outside that directory.
+// file right there: a package must not write outside that directory. Checked
+// on the name as the file system will take it too, since bytes that are not
+// GBK reach it as they are.
 bool is_plain_file_name(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+    if (name.empty() || holds_separator(name)) return false;
+    const std::filesystem::path file = path_from_ansi(name);
+    return file == file.filename() && file != "." && file != "..";
 }
 
 bool names_are_safe(const LoadedPackage& package) {
     std::set<std::string_view> seen;
     for (const EntryView& entry : package.split.entries) {
         if (!is_plain_file_name(entry.name)) {
-            std::cerr << "dbupgrade: unpack: entry name '" << for_terminal(std::string(entry.name)) << "' is not a plain file name\n";
+            std::cerr << "dbupgrade: unpack: entry name '" << name_for_terminal(entry.name)
+                      << "' is not a plain file name\n";
             return false;
         }
         if (!seen.insert(entry.name).second) {
-            std::cerr << "dbupgrade: unpack: entry name '" << for_terminal(std::string(entry.name)) << "' occurs twice\n";
+            std::cerr << "dbupgrade: unpack: entry name '" << name_for_terminal(entry.name) << "' occurs twice\n";
             return false;
         }
     }
@@ -41,16 +59,17 @@ int unpack_command(const Arguments& args) {
     if (!input.parsed.options.contains("-C")) return usage_error("unpack needs -C DIR");
     if (!names_are_safe(input.package)) return kExitUsage;
 
-    const std::string directory = ansi_directory_argument(input.parsed.options.at("-C"));
+    const std::string& directory = input.parsed.options.at("-C");
     std::error_code error;
-    std::filesystem::create_directories(native_path(directory), error);
+    std::filesystem::create_directories(path_argument(directory), error);
     for (const EntryView& entry : input.package.split.entries) {
-        const std::string target = directory + std::string(entry.name);
-        if (!replace_file(target, reverse_bytes(entry.reversed_body))) {
-            std::cerr << "dbupgrade: unpack: cannot write " << for_terminal(target) << '\n';
+        if (!replace_file(path_argument(directory) / path_from_ansi(entry.name), reverse_bytes(entry.reversed_body))) {
+            std::cerr << "dbupgrade: unpack: cannot write " << name_for_terminal(entry.name) << " into "
+                      << argument_for_terminal(directory) << '\n';
             return kExitUsage;
         }
     }
-    std::cout << input.package.split.entries.size() << " scripts unpacked into " << input.parsed.options.at("-C") << '\n';
+    std::cout << input.package.split.entries.size() << " scripts unpacked into " << argument_for_terminal(directory)
+              << '\n';
     return kExitDone;
 }

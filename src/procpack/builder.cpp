@@ -7,29 +7,22 @@
 #include "runtime/list_box.h"
 #include "runtime/operator_services.h"
 
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace {
-
-bool is_directory(const std::string& ansi_path) {
-    std::error_code error;
-    return std::filesystem::is_directory(native_path(ansi_path), error);
-}
 
 bool holds_nul(const std::string& text) { return text.find('\0') != std::string::npos; }
 
 // Lists the scripts of `ls_sql_dir` into `listing`; false, after the message
 // that says why, when that list cannot be packed whole.
-bool list_scripts(OperatorServices& ops, ListBox& listing, const std::string& ls_sql_dir) {
+bool list_scripts(OperatorServices& ops, ListBox& listing, const std::filesystem::path& ls_sql_dir) {
     const ListingReport report = listing.fill_from_directory(ls_sql_dir, "*.sql");
-    if (!is_directory(ls_sql_dir)) {
-        ops.message_box(gs_appname(), procpack_texts().script_dir_missing + ls_sql_dir);
+    if (!directory_exists(ls_sql_dir)) {
+        ops.message_box(gs_appname(), procpack_texts().script_dir_missing + directory_text(ls_sql_dir));
         return false;
     }
     if (!report.listed) {
-        ops.message_box(gs_appname(), procpack_texts().script_dir_unreadable + ls_sql_dir);
+        ops.message_box(gs_appname(), procpack_texts().script_dir_unreadable + directory_text(ls_sql_dir));
         return false;
     }
     if (!report.names_without_gbk.empty()) {
@@ -37,7 +30,7 @@ bool list_scripts(OperatorServices& ops, ListBox& listing, const std::string& ls
         return false;
     }
     if (listing.count() == 0) {
-        ops.message_box(gs_appname(), procpack_texts().script_dir_empty + ls_sql_dir);
+        ops.message_box(gs_appname(), procpack_texts().script_dir_empty + directory_text(ls_sql_dir));
         return false;
     }
     return true;
@@ -45,11 +38,11 @@ bool list_scripts(OperatorServices& ops, ListBox& listing, const std::string& ls
 
 // Reads every listed script; false, after the message naming the file, when
 // one cannot be read or holds a NUL byte (the package is text without any).
-bool read_scripts(OperatorServices& ops, const ListBox& listing, const std::string& ls_sql_dir,
+bool read_scripts(OperatorServices& ops, const ListBox& listing, const std::filesystem::path& ls_sql_dir,
                   std::vector<PackageEntry>& entries) {
     for (int i = 1; i <= listing.count(); ++i) {
         PackageEntry entry{listing.item(i), {}};
-        if (!read_whole_file(ls_sql_dir + entry.name, entry.script)) {
+        if (!read_whole_file(ls_sql_dir / listing.file_name(i), entry.script)) {
             ops.message_box(gs_appname(), text_cannot_pack(entry.name, procpack_texts().reason_unreadable));
             return false;
         }
@@ -64,17 +57,17 @@ bool read_scripts(OperatorServices& ops, const ListBox& listing, const std::stri
 
 }  // namespace
 
-std::string builder_source_directory(const std::string& is_runpath) {
+std::filesystem::path builder_source_directory(const std::filesystem::path& is_runpath) {
 #ifdef _WIN32
     (void)is_runpath;
-    return "e:\\G\\vantrel\\sql\\pr_tr\\";
+    return L"e:\\G\\vantrel\\sql\\pr_tr\\";
 #else
-    return is_runpath + "pr_tr" + path_separator();
+    return is_runpath / "pr_tr" / "";
 #endif
 }
 
-bool build_package(OperatorServices& ops, ListBox& listing, const std::string& ls_sql_dir,
-                   const std::string& ls_out_file) {
+bool build_package(OperatorServices& ops, ListBox& listing, const std::filesystem::path& ls_sql_dir,
+                   const std::filesystem::path& ls_out_file) {
     std::vector<PackageEntry> entries;
     if (!list_scripts(ops, listing, ls_sql_dir) || !read_scripts(ops, listing, ls_sql_dir, entries)) return false;
     // The reader ends a name at the first "^^^^" and a body at the first
@@ -87,13 +80,13 @@ bool build_package(OperatorServices& ops, ListBox& listing, const std::string& l
         return false;
     }
     if (!replace_file(ls_out_file, ls_target)) {
-        ops.message_box(gs_appname(), procpack_texts().package_unwritable + ls_out_file);
+        ops.message_box(gs_appname(), procpack_texts().package_unwritable + path_text(ls_out_file));
         return false;
     }
     return true;
 }
 
-bool pack_developer_scripts(OperatorServices& ops, ListBox& listing, const std::string& is_runpath) {
+bool pack_developer_scripts(OperatorServices& ops, ListBox& listing, const std::filesystem::path& is_runpath) {
     const BusyPointer busy(ops);
-    return build_package(ops, listing, builder_source_directory(is_runpath), is_runpath + "db.dat");
+    return build_package(ops, listing, builder_source_directory(is_runpath), is_runpath / "db.dat");
 }

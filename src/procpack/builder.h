@@ -1,17 +1,16 @@
 #pragma once
 
-#include <string>
+#include <filesystem>
 
 class ListBox;
 class OperatorServices;
 
-// The developers' script directory that the builder packs, ending in a
-// separator: on Windows the fixed "e:\G\vantrel\sql\pr_tr\", elsewhere pr_tr
-// under the run directory.
-std::string builder_source_directory(const std::string& is_runpath);
+// The developers' script directory that the builder packs: on Windows the
+// fixed "e:\G\vantrel\sql\pr_tr\", elsewhere pr_tr under the run directory.
+std::filesystem::path builder_source_directory(const std::filesystem::path& is_runpath);
 
-// Packs every ordinary "*.sql" file of `ls_sql_dir` (ANSI, ending in a
-// separator) into the package `ls_out_file`, in the order of `listing`, which
+// Packs every ordinary "*.sql" file of `ls_sql_dir` into the package
+// `ls_out_file`, in the order of `listing`, which
 // is filled from the directory first. The package is built in memory and
 // written only when the package reader splits it back into exactly the
 // scripts and names that went in. Otherwise (the directory missing, unlisted
@@ -19,10 +18,10 @@ std::string builder_source_directory(const std::string& is_runpath);
 // holds a NUL byte or clashes with the package's markers; the package not
 // writable) a message under gs_appname says why, the old package stays byte
 // for byte, and the result is false.
-bool build_package(OperatorServices& ops, ListBox& listing, const std::string& ls_sql_dir,
-                   const std::string& ls_out_file);
+bool build_package(OperatorServices& ops, ListBox& listing, const std::filesystem::path& ls_sql_dir,
+                   const std::filesystem::path& ls_out_file);
 
 // What the developers' button does: under the busy pointer, packs the
-// developers' script directory into `is_runpath` + "db.dat", listing the
-// scripts in `listing`.
-bool pack_developer_scripts(OperatorServices& ops, ListBox& listing, const std::string& is_runpath);
+// developers' script directory into "db.dat" of the run directory, listing
+// the scripts in `listing`.
+bool pack_developer_scripts(OperatorServices& ops, ListBox& listing, const std::filesystem::path& is_runpath);

@@ -6,6 +6,7 @@
 #include "procpack/server_kind.h"
 #include "runtime/app_texts.h"
 #include "runtime/files.h"
+#include "runtime/lost_connection.h"
 #include "runtime/operator_services.h"
 #include "runtime/session.h"
 
@@ -26,28 +27,32 @@ InstallOutcome install_entries(Session& sqlca, OperatorServices& ops, const std:
     // Kept from one entry to the next, as the preparation leaves it alone
     // when it refuses an entry.
     std::string ls_drop;
+    bool rejected = false;
     for (const EntryView& entry : entries) {
         if (!entry_meant_for(sqlca.dbms, entry.name)) continue;
         const std::string ls_file(entry.name);
         std::string ls_create = reverse_bytes(entry.reversed_body);
         if (!wf_get_sql_go(ls_create, ls_drop)) {
             ops.message_box(gs_appname(), ls_file + procpack_texts().syntax_error_suffix);
+            rejected = true;
             continue;
         }
-        sqlca.execute(ls_drop);  // fails harmlessly when the object does not exist yet
-        sqlca.execute(ls_create);
+        // The drop fails harmlessly when the object does not exist yet.
+        if (!execute_unless_lost(sqlca, ops, ls_drop) || !execute_unless_lost(sqlca, ops, ls_create))
+            return InstallOutcome::connection_lost;
         if (sqlca.sql_code != 0) {
             report_create_failure(sqlca, ops, ls_file);
             return InstallOutcome::create_failed;
         }
     }
+    // The operator has read each refusal; the message stays as it always was.
     ops.message_box(gs_appname(), procpack_texts().update_succeeded);
-    return InstallOutcome::installed;
+    return rejected ? InstallOutcome::entries_rejected : InstallOutcome::installed;
 }
 
 }  // namespace
 
-InstallOutcome install_package(Session& sqlca, OperatorServices& ops, const std::string& package_path) {
+InstallOutcome install_package(Session& sqlca, OperatorServices& ops, const std::filesystem::path& package_path) {
     const BusyPointer busy(ops);
     if (!file_exists(package_path)) {
         ops.message_box(gs_appname(), procpack_texts().package_incomplete);

@@ -1,20 +1,22 @@
 #pragma once
 
-#include <string>
+#include <filesystem>
 
 class OperatorServices;
 class Session;
 
 enum class InstallOutcome {
-    installed,        // every entry handled; "更新成功！" shown
-    package_missing,  // no package file
-    package_damaged,  // the package does not split into entries
-    create_failed,    // a create statement failed; later entries untouched
+    installed,         // every entry meant for the kind installed; "更新成功！" shown
+    entries_rejected,  // every entry handled and "更新成功！" shown, but some refused (" 语法错误！"), not installed
+    package_missing,   // no package file
+    package_damaged,   // the package does not split into entries
+    create_failed,     // a create statement failed; later entries untouched
+    connection_lost,   // a statement lost the connection; the operator was told, nothing more was sent
 };
 
 // The procedure installer: under the busy pointer, drops and recreates every
 // procedure and trigger of the package `package_path` that is meant for the
 // session's kind of server, in package order. An entry whose create text
 // cannot be prepared is reported and passed over; the first failed create
-// ends the run.
-InstallOutcome install_package(Session& sqlca, OperatorServices& ops, const std::string& package_path);
+// ends the run, and so does a lost connection.
+InstallOutcome install_package(Session& sqlca, OperatorServices& ops, const std::filesystem::path& package_path);

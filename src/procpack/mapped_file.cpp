@@ -4,7 +4,6 @@
 
 #ifndef _WIN32
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,8 +20,8 @@ void MappedFile::unmap() {
 }
 
 #ifdef _WIN32
-bool MappedFile::open(const std::string& ansi_path) {
-    const bool read = read_whole_file(ansi_path, buffer_);
+bool MappedFile::open(const std::filesystem::path& path) {
+    const bool read = read_whole_file(path, buffer_);
     bytes_ = buffer_;
     return read;
 }
@@ -40,15 +39,15 @@ void* map_whole(int fd, std::size_t size) {
 
 }  // namespace
 
-bool MappedFile::open(const std::string& ansi_path) {
+bool MappedFile::open(const std::filesystem::path& path) {
     unmap();
     buffer_.clear();
     bytes_ = {};
-    const int fd = ::open(native_path(ansi_path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_regular_file(path);
     if (fd < 0) return false;
     struct stat info {};
-    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (regular) mapping_ = map_whole(fd, std::size_t(info.st_size));
+    const bool sized = fstat(fd, &info) == 0;
+    if (sized) mapping_ = map_whole(fd, std::size_t(info.st_size));
     ::close(fd);
     if (mapping_ != nullptr) {
         mapped_size_ = std::size_t(info.st_size);
@@ -56,7 +55,7 @@ bool MappedFile::open(const std::string& ansi_path) {
         return true;
     }
     // Empty files, and files that cannot be mapped, are read the plain way.
-    const bool read = regular && read_whole_file(ansi_path, buffer_);
+    const bool read = sized && read_whole_file(path, buffer_);
     bytes_ = buffer_;
     return read;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,7 @@ public:
     MappedFile& operator=(const MappedFile&) = delete;
 
     // False when the file cannot be opened or read.
-    bool open(const std::string& ansi_path);
+    bool open(const std::filesystem::path& path);
     std::string_view bytes() const { return bytes_; }
 
 private:

@@ -12,6 +12,7 @@ struct ProcpackTexts {
     std::string update_failed_prefix;  // "更新失败！(错误信息：", then the server's text and ")"
     std::string update_succeeded;      // "更新成功！"
     std::string script_dir_missing;    // "找不到脚本目录：", then the directory
+    std::string path_not_set;          // "未设置 PATH", in place of a script directory that no setting names
     std::string script_dir_unreadable; // "无法读取脚本目录：", then the directory
     std::string script_dir_empty;      // "脚本目录中没有脚本文件：", then the directory
     std::string package_unwritable;    // "无法写入文件：", then the package's path
@@ -19,6 +20,8 @@ struct ProcpackTexts {
     std::string file_unreadable;       // "无法读取文件", the reason listed for a script that cannot be read
     std::string script_done_suffix;    // "完成", after a script's name
     std::string rebuild_succeeded;     // "存储过程重建成功"
+    std::string rebuild_dir_missing;   // "存储过程重建失败：找不到脚本目录"
+    std::string rebuild_dir_unreadable; // "存储过程重建失败：无法读取脚本目录"
     std::string rebuild_finished;      // "存储过程重建完成，", then the number of failed batches
     std::string batches_failed_suffix; // " 个批处理失败"
     // Why a script file cannot go into the package.

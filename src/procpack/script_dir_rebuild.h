@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <filesystem>
 
 class ListBox;
 class OperatorServices;
@@ -11,13 +11,27 @@ class Settings;
 // Windows a missing PATH leaves the built-in E:\g\vantrel\db_upgrade\32k\ in
 // its place; elsewhere a missing or empty PATH means there is no script
 // directory, and the result is empty.
-std::string script_directory(const Settings& settings);
+std::filesystem::path script_directory(const Settings& settings);
+
+// How the rebuild ended.
+struct RebuildOutcome {
+    bool directory_found = true;  // there, and listed whole
+    // A file that cannot be read or named in GBK counts as one.
+    int failed_batches = 0;
+    // The rebuild stopped at the batch that lost the connection, after
+    // telling the operator; nothing more was sent.
+    bool connection_lost = false;
+
+    bool all_rebuilt() const { return directory_found && failed_batches == 0 && !connection_lost; }
+};
 
 // Runs every *.sql file of the installed script directory, listed into
 // `listing` in name order (letter case ignored), batch by batch on `sqlca`.
 // Each file puts its name at the top of `progress` when it starts, a line
 // "<file> 失败：<server text>" for each failed batch, and "<file>完成" when it
-// ends. Closes with a message that says whether every batch succeeded.
-// Returns the number of failed batches; a file that cannot be read counts as one.
-int rebuild_from_script_dir(Session& sqlca, OperatorServices& ops, const Settings& settings, ListBox& listing,
-                            ListBox& progress);
+// ends; a script whose name has no GBK form gets a failure line instead of
+// being run. Closes with a message that says whether every batch succeeded. A
+// script directory that is not there, or cannot be listed, is named in
+// `progress` and the closing message says that the rebuild failed.
+RebuildOutcome rebuild_from_script_dir(Session& sqlca, OperatorServices& ops, const Settings& settings,
+                                       ListBox& listing, ListBox& progress);

@@ -10,3 +10,8 @@ const std::string& gs_appname();
 
 // The title of the notices of the upgrade steps and the script-directory rebuild.
 const std::string& text_notice_title();
+
+// "与数据库的连接已断开，升级没有完成，请重新运行本程序。(错误信息：", then the
+// driver's text and ")": whichever part of the upgrade meets a lost
+// connection tells the operator so.
+const std::string& text_connection_lost_prefix();

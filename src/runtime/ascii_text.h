@@ -15,6 +15,14 @@ inline std::string_view trim_spaces(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// A byte that starts a double-byte GBK character. The byte after it is that
+// character's second half whatever its value, '\\' (0x5C) and '|' among them,
+// so a search for a single-byte character has to step over it.
+inline bool is_gbk_lead_byte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
 inline char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 inline char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 

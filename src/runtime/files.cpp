@@ -8,43 +8,62 @@
 #include <random>
 #include <system_error>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
-std::filesystem::path native_path(const std::string& ansi_path) {
+std::string path_text(const fs::path& path) {
 #ifdef _WIN32
-    // Not the narrow constructor: it would read the bytes in another code page.
-    return fs::path(ansi_to_utf16(ansi_path));
+    return utf16_to_ansi(path.u16string());
+#else
+    return to_ansi(path.string());
+#endif
+}
+
+std::string directory_text(const fs::path& directory) { return path_text(directory / ""); }
+
+fs::path path_from_ansi(std::string_view ansi_name) {
+#ifdef _WIN32
+    return fs::path(ansi_to_utf16(ansi_name));
 #else
     std::string utf8;
-    if (!try_from_ansi(ansi_path, utf8)) utf8 = ansi_path;  // not GBK: use the bytes as they are
+    if (!try_from_ansi(ansi_name, utf8)) return fs::path(std::string(ansi_name));
     return fs::path(utf8);
 #endif
 }
 
-char path_separator() {
-#ifdef _WIN32
-    return '\\';
-#else
-    return '/';
-#endif
-}
-
-std::string current_directory() {
+fs::path current_directory() {
     std::error_code error;
-    const fs::path here = fs::current_path(error);
+    fs::path here = fs::current_path(error);
     if (error) return {};
-#ifdef _WIN32
-    return utf16_to_ansi(here.u16string());
-#else
-    std::string ansi;
-    if (!try_to_ansi(here.string(), ansi)) ansi = here.string();
-    return ansi;
-#endif
+    return here;
 }
 
-bool file_exists(const std::string& ansi_path) {
+#ifndef _WIN32
+int open_regular_file(const fs::path& path) {
+    // Without O_NONBLOCK the open itself waits for a FIFO's writer; on a
+    // regular file the flag changes nothing.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+    ::close(fd);
+    return -1;
+}
+#endif
+
+bool file_exists(const fs::path& path) {
     std::error_code error;
-    return fs::is_regular_file(native_path(ansi_path), error);
+    return fs::is_regular_file(path, error);
+}
+
+bool directory_exists(const fs::path& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
 }
 
 namespace {
@@ -54,11 +73,19 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+// Only a regular file: a FIFO would hold the program until some writer came,
+// and a directory or a device is no file to read whole.
 FileHandle open_for_reading(const fs::path& path) {
 #ifdef _WIN32
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return nullptr;
     return FileHandle(_wfopen(path.c_str(), L"rb"));
 #else
-    return FileHandle(std::fopen(path.c_str(), "rb"));
+    const int fd = open_regular_file(path);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) ::close(fd);
+    return FileHandle(file);
 #endif
 }
 
@@ -77,9 +104,8 @@ bool read_to_end(std::FILE* file, std::string& bytes, size_t expected) {
 
 }  // namespace
 
-bool read_whole_file(const std::string& ansi_path, std::string& bytes) {
+bool read_whole_file(const fs::path& path, std::string& bytes) {
     bytes.clear();
-    const fs::path path = native_path(ansi_path);
     const FileHandle file = open_for_reading(path);
     if (!file) return false;
     std::error_code error;
@@ -115,8 +141,7 @@ bool write_bytes(const fs::path& path, const std::string& bytes) {
 
 }  // namespace
 
-bool replace_file(const std::string& ansi_path, const std::string& bytes) {
-    const fs::path target = native_path(ansi_path);
+bool replace_file(const fs::path& target, const std::string& bytes) {
     const fs::path temporary = temporary_beside(target);
     std::error_code error;
     if (!write_bytes(temporary, bytes)) {

@@ -2,26 +2,43 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
-// The program holds paths as ANSI (GBK) text, as it holds every other text;
-// these functions turn them into names of the real file system.
+// Paths stay in the platform's own form from end to end (the bytes of the
+// name on Linux, normally UTF-8; UTF-16 on Windows), so that a folder whose
+// name holds a character that GBK lacks works like any other. Only what the
+// operator reads and the package's entry names are GBK.
 
-std::filesystem::path native_path(const std::string& ansi_path);
+// A path as the GBK text of a message; a character that GBK lacks becomes '?'.
+std::string path_text(const std::filesystem::path& path);
+// The same for a directory, ending in the platform's separator.
+std::string directory_text(const std::filesystem::path& directory);
 
-// The directory separator of the platform: '\' on Windows, '/' elsewhere.
-char path_separator();
+// The file name that the GBK name `ansi_name` (a package entry) stands for,
+// as the file system spells it. On Linux bytes that are not GBK are kept as
+// they are.
+std::filesystem::path path_from_ansi(std::string_view ansi_name);
 
-// The process's current directory as ANSI text, without a trailing separator
-// added (a root directory keeps its own).
-std::string current_directory();
+// The process's current directory; empty when it cannot be had.
+std::filesystem::path current_directory();
 
-bool file_exists(const std::string& ansi_path);
+// A regular file (following links); a directory, a FIFO or a device is not one.
+bool file_exists(const std::filesystem::path& path);
 
-// Reads the whole file as bytes. False, with `bytes` emptied, when it cannot
-// be opened or a read fails: a read error is never taken for the end of the file.
-bool read_whole_file(const std::string& ansi_path, std::string& bytes);
+bool directory_exists(const std::filesystem::path& path);
+
+#ifndef _WIN32
+// Opens a regular file for reading without waiting on a FIFO: a descriptor,
+// or -1 when the path is missing, unreadable or not a regular file.
+int open_regular_file(const std::filesystem::path& path);
+#endif
+
+// Reads the whole file as bytes. False, with `bytes` emptied, when it is not
+// a regular file, cannot be opened or a read fails: a read error is never
+// taken for the end of the file.
+bool read_whole_file(const std::filesystem::path& path, std::string& bytes);
 
 // Replaces the file only once its new content is complete: the bytes go to a
 // temporary file in the same directory, which is then renamed over the target.
 // On failure the old file is untouched and the temporary file is removed.
-bool replace_file(const std::string& ansi_path, const std::string& bytes);
+bool replace_file(const std::filesystem::path& path, const std::string& bytes);

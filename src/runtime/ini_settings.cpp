@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string ansi_value(const char* value) {
+std::string ansi_value(const std::string& value) {
     std::string ansi;
     if (!try_to_ansi(value, ansi)) ansi = value;
     return ansi;
@@ -17,20 +17,32 @@ std::string ansi_value(const char* value) {
 int keep_top_level_value(void* user, const char* section, const char* name, const char* value) {
     if (section[0] != '\0') return 1;
     auto& values = *static_cast<std::map<std::string, std::string>*>(user);
-    values[upper_ascii(name)] = ansi_value(value);
+    values[upper_ascii(name)] = value;
     return 1;
 }
 
 }  // namespace
 
-IniSettings::IniSettings(const std::string& file) {
+IniSettings::IniSettings(const std::filesystem::path& file) {
     // A line the parser cannot read is skipped; the other values stand.
     ini_parse(file.c_str(), keep_top_level_value, &values_);
 }
 
-bool IniSettings::read(const std::string& name, std::string& target) const {
+const std::string* IniSettings::find(const std::string& name) const {
     const auto it = values_.find(upper_ascii(name));
-    if (it == values_.end()) return false;
-    target = it->second;
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+bool IniSettings::read(const std::string& name, std::string& target) const {
+    const std::string* value = find(name);
+    if (value == nullptr) return false;
+    target = ansi_value(*value);
+    return true;
+}
+
+bool IniSettings::read_path(const std::string& name, std::filesystem::path& target) const {
+    const std::string* value = find(name);
+    if (value == nullptr) return false;
+    target = std::filesystem::path(*value);
     return true;
 }

@@ -33,21 +33,11 @@ bool match_from(const std::string& name, size_t n, const std::string& pattern, s
 
 // The listing's name of a directory entry as ANSI text; false when the name
 // has no GBK form (such a file cannot be named in the package or the list).
-bool ansi_name(const fs::path& name, std::string& ansi) {
+bool ansi_name(const fs::path& file_name, std::string& name) {
 #ifdef _WIN32
-    return try_utf16_to_ansi(name.u16string(), ansi);
+    return try_utf16_to_ansi(file_name.u16string(), name);
 #else
-    return try_to_ansi(name.string(), ansi);
-#endif
-}
-
-// The same name for a report, '?' for each character that GBK lacks. On
-// Windows not the narrow string: that would take the process's code page.
-std::string shown_name(const fs::path& name) {
-#ifdef _WIN32
-    return utf16_to_ansi(name.u16string());
-#else
-    return to_ansi(name.string());
+    return try_to_ansi(file_name.string(), name);
 #endif
 }
 
@@ -65,32 +55,45 @@ bool name_less_ignoring_case(const std::string& a, const std::string& b) {
 
 std::string ListBox::item(int n) const {
     if (n < 1 || n > count()) return {};
-    return items_[size_t(n - 1)];
+    return items_[size_t(n - 1)].text;
+}
+
+std::vector<std::string> ListBox::items() const {
+    std::vector<std::string> texts;
+    texts.reserve(items_.size());
+    for (const Item& item : items_) texts.push_back(item.text);
+    return texts;
+}
+
+fs::path ListBox::file_name(int n) const {
+    if (n < 1 || n > count()) return {};
+    return items_[size_t(n - 1)].file;
 }
 
 void ListBox::insert(int n, const std::string& text) {
     const int position = std::clamp(n, 1, count() + 1);
-    items_.insert(items_.begin() + (position - 1), text);
+    items_.insert(items_.begin() + (position - 1), Item{text, {}});
     if (observer_ != nullptr) observer_->line_inserted(*this, position, text);
 }
 
-ListingReport ListBox::fill_from_directory(const std::string& ansi_directory, const std::string& pattern) {
+ListingReport ListBox::fill_from_directory(const fs::path& directory, const std::string& pattern) {
     items_.clear();
     ListingReport report;
     std::error_code error;
-    for (fs::directory_iterator it(native_path(ansi_directory), error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
         std::error_code entry_error;
         if (!it->is_regular_file(entry_error)) continue;
-        const fs::path file_name = it->path().filename();
+        const fs::path file = it->path().filename();
         std::string name;
-        if (ansi_name(file_name, name)) {
-            if (matches_pattern(name, pattern)) items_.push_back(std::move(name));
-        } else if (std::string shown = shown_name(file_name); matches_pattern(shown, pattern)) {
-            report.names_without_gbk.push_back(std::move(shown));
+        if (ansi_name(file, name)) {
+            if (matches_pattern(name, pattern)) items_.push_back(Item{std::move(name), file});
+        } else if (const std::string shown = path_text(file); matches_pattern(shown, pattern)) {
+            report.names_without_gbk.push_back(shown);
         }
     }
     report.listed = !error;
-    std::stable_sort(items_.begin(), items_.end(), name_less_ignoring_case);
+    std::stable_sort(items_.begin(), items_.end(),
+                     [](const Item& a, const Item& b) { return name_less_ignoring_case(a.text, b.text); });
     if (observer_ != nullptr) observer_->list_reset(*this);
     return report;
 }

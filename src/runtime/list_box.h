@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,23 +42,31 @@ public:
     int count() const { return int(items_.size()); }
     // Item n (1-based); empty text when n is out of range.
     std::string item(int n) const;
-    std::vector<std::string> items() const { return {items_.begin(), items_.end()}; }
+    std::vector<std::string> items() const;
+    // The file behind item n of a directory listing, named as the file system
+    // names it (the item is that name in GBK); empty for an inserted item.
+    std::filesystem::path file_name(int n) const;
 
     // Inserts at position n without re-sorting; n past the end appends. The
     // progress list takes every line at its top, so that end is cheap too.
     void insert(int n, const std::string& text);
 
-    // Replaces the items with the names of the ordinary files in `ansi_directory`
+    // Replaces the items with the names of the ordinary files in `directory`
     // whose names match `pattern` ("*.sql"; '*' and '?' wildcards, letter case
     // ignored), sorted by name ignoring letter case. A missing directory gives
-    // an empty list. Names that the file system holds in UTF-8 become GBK;
-    // a name with no GBK form is left out, and the report says so.
-    ListingReport fill_from_directory(const std::string& ansi_directory, const std::string& pattern);
+    // an empty list. Names become GBK; a name with no GBK form is left out,
+    // and the report says so.
+    ListingReport fill_from_directory(const std::filesystem::path& directory, const std::string& pattern);
 
 private:
+    struct Item {
+        std::string text;
+        std::filesystem::path file;
+    };
+
     std::string name_;
     ListObserver* observer_ = nullptr;
-    std::deque<std::string> items_;
+    std::deque<Item> items_;
 };
 
 // Wildcard match of a file name against a listing pattern, ASCII letter case ignored.

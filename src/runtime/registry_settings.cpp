@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include <string_view>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,12 +35,9 @@ std::wstring wide(const std::string& ansi) {
     return std::wstring(utf16.begin(), utf16.end());
 }
 
-}  // namespace
-
-RegistrySettings::RegistrySettings(std::string key_path) : key_path_(std::move(key_path)) {}
-
-bool RegistrySettings::read(const std::string& name, std::string& target) const {
-    const OpenKey key(wide(key_path_));
+// The string value `name` of the key at `key_path`, as Windows holds it.
+bool read_value(const std::string& key_path, const std::string& name, std::wstring& value) {
+    const OpenKey key(wide(key_path));
     if (!key.opened()) return false;
     const std::wstring value_name = wide(name);
     DWORD size = 0;
@@ -57,9 +54,26 @@ bool RegistrySettings::read(const std::string& name, std::string& target) const 
             continue;
         }
         if (status != ERROR_SUCCESS) return false;
-        const std::wstring_view value(buffer.data());  // the length counts the terminating zero
-        target = utf16_to_ansi(std::u16string(value.begin(), value.end()));
+        value.assign(buffer.data());  // the length counts the terminating zero
         return true;
     }
     return false;
+}
+
+}  // namespace
+
+RegistrySettings::RegistrySettings(std::string key_path) : key_path_(std::move(key_path)) {}
+
+bool RegistrySettings::read(const std::string& name, std::string& target) const {
+    std::wstring value;
+    if (!read_value(key_path_, name, value)) return false;
+    target = utf16_to_ansi(std::u16string(value.begin(), value.end()));
+    return true;
+}
+
+bool RegistrySettings::read_path(const std::string& name, std::filesystem::path& target) const {
+    std::wstring value;
+    if (!read_value(key_path_, name, value)) return false;
+    target = std::filesystem::path(value);
+    return true;
 }

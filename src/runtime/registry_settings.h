@@ -14,6 +14,8 @@ public:
     // Values come through the wide entry point and become GBK with code
     // page 936, whatever the system code page is.
     bool read(const std::string& name, std::string& target) const override;
+    // Through the wide entry point: a path holds whatever characters Windows allows.
+    bool read_path(const std::string& name, std::filesystem::path& target) const override;
 
 private:
     std::string key_path_;

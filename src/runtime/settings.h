@@ -1,11 +1,17 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 // The retail software's settings (SERVERNAME, DATABASE, PATH, ODBC_DRIVER).
 class Settings {
 public:
     virtual ~Settings() = default;
-    // A missing value leaves `target` unchanged and returns false.
+    // A missing value leaves `target` unchanged and returns false. The value
+    // as ANSI (GBK) text.
     virtual bool read(const std::string& name, std::string& target) const = 0;
+    // The same value as a path in the platform's own form, so that a folder
+    // named in characters that GBK lacks is still found. By default the GBK
+    // text converted; a store that holds more than GBK gives the value itself.
+    virtual bool read_path(const std::string& name, std::filesystem::path& target) const;
 };

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #endif
 
-std::string default_settings_file() {
+std::filesystem::path default_settings_file() {
 #ifdef _WIN32
     return {};
 #else
@@ -18,7 +18,7 @@ std::string default_settings_file() {
 #endif
 }
 
-std::unique_ptr<Settings> open_settings(const std::string& file) {
+std::unique_ptr<Settings> open_settings(const std::filesystem::path& file) {
 #ifdef _WIN32
     (void)file;  // the registry is this platform's settings store
     return std::make_unique<RegistrySettings>("SOFTWARE\\vantrel");

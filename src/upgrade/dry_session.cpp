@@ -69,7 +69,8 @@ void DrySession::select_one(const std::string& query, std::string& target) {
 void DrySession::select_read_only(const std::string& query, std::string& target) {
     connected_.select_read_only(query, target);
     take_outcome();
-    if (query == kMarkerQuery) {
+    const bool answered = sql_code == 0 || sql_code == 100;
+    if (query == kMarkerQuery && answered) {
         print_("marker: \"" + target + "\"");
         print_(entry_step_line(target));
         return;

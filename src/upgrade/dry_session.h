@@ -10,7 +10,8 @@
 // one ANSI line at a time, what the run would send:
 // - a read-only query (select_read_only) goes to the server; the marker query
 //   prints "marker: "<value>"" and the step it names ("entry step: ...");
-//   any other prints "select: <query>" and its answer;
+//   any other, and a marker query that fails, prints "select: <query>" and
+//   its answer ("row: ...", "no row", "failed: <error>");
 // - a statement prints "exec: <text>" and is taken as succeeded, unsent;
 // - a query that may change something (select_one) prints
 //   "select, not sent: <query>" and finds no row; the upgrade lock's query

@@ -14,8 +14,12 @@ class Session;
 struct UpgradeOutcome {
     LockOutcome lock = LockOutcome::granted;
     bool changed_nothing = false;  // stopped before the first change: by the lock or the step before changes
-    StepsOutcome steps = StepsOutcome::completed;
-    std::optional<InstallOutcome> install;  // none when cbx_proc was not ticked
+    // A database failure ended the click early (the lock query, the marker
+    // unreadable, the connection lost): the operator was told, and nothing
+    // more was sent.
+    bool stopped = false;
+    std::optional<StepsOutcome> steps;      // none when the click stopped before them
+    std::optional<InstallOutcome> install;  // none when it did not run (cbx_proc not ticked, or stopped before)
 };
 
 // The parts of the upgrade that the window puts together: the steps (with the
@@ -33,6 +37,7 @@ struct UpgradeParts {
 // connection is lost; then, under the busy pointer, runs the step before
 // changes, makes sure the database carries a version marker, runs the steps,
 // installs the procedures with auto-commit on, and closes the run with
-// auto-commit off and a commit. The lock is released last. `progress` gets
-// the line that says the upgrade goes on unlocked.
+// auto-commit off and a commit. It stops where the marker cannot be read or
+// the connection is lost. The lock is released last. `progress` gets the
+// line that says the upgrade goes on unlocked.
 UpgradeOutcome run_upgrade(Session& sqlca, OperatorServices& ops, ListBox& progress, const UpgradeParts& parts);

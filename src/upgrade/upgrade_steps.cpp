@@ -1,6 +1,7 @@
 #include "upgrade/upgrade_steps.h"
 
 #include "runtime/app_texts.h"
+#include "runtime/lost_connection.h"
 #include "runtime/operator_services.h"
 #include "runtime/session.h"
 #include "upgrade/step_catalogue.h"
@@ -11,21 +12,37 @@
 
 namespace {
 
-// A statement that fails (an object that already exists, a missing type) is
-// passed over: the steps are written to be replayed on a database that took
-// part of them already, and the closing marker update must always be reached.
-void run_entry(Session& sqlca, const CatalogueEntry& entry, const std::function<void()>& rebuild_script_dir) {
+// A statement that the server refuses (an object that already exists, a
+// missing type) is passed over: the steps are written to be replayed on a
+// database that took part of them already, and the closing marker update must
+// always be reached. A lost connection is different: every later statement
+// would fail too, so the steps stop there. False when they have to stop.
+bool run_entry(Session& sqlca, OperatorServices& ops, const CatalogueEntry& entry,
+               const std::function<RebuildOutcome()>& rebuild_script_dir, StepsOutcome& outcome) {
     if (entry.kind == EntryKind::script_dir_rebuild) {
-        rebuild_script_dir();
-        return;
+        outcome.rebuild = rebuild_script_dir();
+        return !outcome.rebuild->connection_lost;
     }
-    sqlca.execute(entry.text);
-    if (entry.commit_after) sqlca.commit();
+    return execute_unless_lost(sqlca, ops, entry.text, entry.commit_after);
 }
 
-void interrupt_upgrade(Session& sqlca, OperatorServices& ops) {
-    reset_version_marker(sqlca);
+StepsEnd interrupt_upgrade(Session& sqlca, OperatorServices& ops) {
+    if (!reset_version_marker(sqlca, ops)) return StepsEnd::stopped;
     ops.message_box(text_notice_title(), upgrade_texts().interrupted);
+    return StepsEnd::interrupted;
+}
+
+StepsOutcome run_from(Session& sqlca, OperatorServices& ops, std::size_t entry,
+                      const std::function<RebuildOutcome()>& rebuild_script_dir) {
+    StepsOutcome outcome;
+    const auto& catalogue = step_catalogue();
+    for (std::size_t i = entry; i < catalogue.size(); ++i) {
+        if (!run_entry(sqlca, ops, catalogue[i], rebuild_script_dir, outcome)) {
+            outcome.end = StepsEnd::stopped;
+            break;
+        }
+    }
+    return outcome;
 }
 
 }  // namespace
@@ -38,14 +55,11 @@ std::optional<std::size_t> entry_of(const std::string& ls_upgrade_date) {
     return std::size_t(first - catalogue.begin());
 }
 
-StepsOutcome run_upgrade_steps(Session& sqlca, OperatorServices& ops, const std::function<void()>& rebuild_script_dir) {
-    const std::string ls_upgrade_date = read_version_marker(sqlca);
-    const std::optional<std::size_t> entry = entry_of(ls_upgrade_date);
-    if (!entry) {
-        interrupt_upgrade(sqlca, ops);
-        return StepsOutcome::interrupted;
-    }
-    const auto& catalogue = step_catalogue();
-    for (std::size_t i = *entry; i < catalogue.size(); ++i) run_entry(sqlca, catalogue[i], rebuild_script_dir);
-    return StepsOutcome::completed;
+StepsOutcome run_upgrade_steps(Session& sqlca, OperatorServices& ops,
+                               const std::function<RebuildOutcome()>& rebuild_script_dir) {
+    const std::optional<std::string> ls_upgrade_date = read_version_marker(sqlca, ops);
+    if (!ls_upgrade_date) return {.end = StepsEnd::stopped, .rebuild = std::nullopt};
+    const std::optional<std::size_t> entry = entry_of(*ls_upgrade_date);
+    if (!entry) return {.end = interrupt_upgrade(sqlca, ops), .rebuild = std::nullopt};
+    return run_from(sqlca, ops, *entry, rebuild_script_dir);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+class OperatorServices;
 class Session;
 
 // The version marker: the t_sys_system row UPGRADE_DATE, whose value names the
@@ -19,14 +21,21 @@ inline constexpr const char* kMarkerReset =
 // position, whatever they are called. ANSI (GBK).
 const std::string& marker_create_statement();
 
-// The marker as the query returns it; a failed query leaves the empty text,
-// which names no step.
-std::string read_version_marker(Session& sqlca);
+// The marker as the query returns it; none when the query fails. Nothing is
+// shown: for a look at the marker that the upgrade does not act on.
+std::optional<std::string> query_version_marker(Session& sqlca);
 
-// Inserts the marker row with "00000000" and commits. The outcome is not
-// examined: a row that is already there makes the insert fail harmlessly.
-void create_version_marker(Session& sqlca);
+// The marker as the query returns it. None when the query fails (the server
+// refuses it, or the connection drops there), after telling the operator with
+// the server's text: a marker that cannot be read is not an unrecognised one,
+// and resetting it would replay every step on the next run.
+std::optional<std::string> read_version_marker(Session& sqlca, OperatorServices& ops);
+
+// Inserts the marker row with "00000000" and commits. The insert's outcome is
+// not examined: a row that is already there makes it fail harmlessly. False
+// when the connection was lost (see runtime/lost_connection.h).
+bool create_version_marker(Session& sqlca, OperatorServices& ops);
 
 // Sets the marker back to "00000000" and commits, so that the next run
-// replays every step.
-void reset_version_marker(Session& sqlca);
+// replays every step. False when the connection was lost.
+bool reset_version_marker(Session& sqlca, OperatorServices& ops);

@@ -15,7 +15,7 @@ UpgradeOutcome cb_1_clicked(w_db_upgrade& w, const std::function<bool()>& before
     return outcome;
 }
 
-InstallOutcome cb_put_clicked(w_db_upgrade& w) { return install_package(w.sqlca, w.view, w.is_runpath + "db.dat"); }
+InstallOutcome cb_put_clicked(w_db_upgrade& w) { return install_package(w.sqlca, w.view, w.is_runpath / "db.dat"); }
 
 bool cb_get_clicked(w_db_upgrade& w) { return pack_developer_scripts(w.view, w.lb_1, w.is_runpath); }
 

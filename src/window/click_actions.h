@@ -13,15 +13,16 @@ class w_db_upgrade;
 
 // run_upgrade (upgrade/upgrade_driver.h) with wf_dbupgrade_2008 and, when
 // cbx_proc is ticked, cb_put_clicked; `before_changes` as run_upgrade takes
-// it. Afterwards cb_1 stays disabled, as a second run would replay the last
-// step; only a lock held by another computer leaves it enabled, since that
-// run changed nothing and may be tried again.
+// it. Afterwards cb_1 stays disabled however the click ended, as a second run
+// would replay the last step and a stopped one needs a new connection; only a
+// lock held by another computer leaves it enabled, since that run changed
+// nothing and may be tried again.
 UpgradeOutcome cb_1_clicked(w_db_upgrade& w, const std::function<bool()>& before_changes = {});
 
-// install_package (procpack/installer.h) of is_runpath + "db.dat".
+// install_package (procpack/installer.h) of "db.dat" in is_runpath.
 InstallOutcome cb_put_clicked(w_db_upgrade& w);
 
-// pack_developer_scripts (procpack/builder.h) into is_runpath + "db.dat",
+// pack_developer_scripts (procpack/builder.h) into "db.dat" in is_runpath,
 // listing the scripts in lb_1.
 bool cb_get_clicked(w_db_upgrade& w);
 

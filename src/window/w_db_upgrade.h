@@ -6,6 +6,7 @@
 #include "window/controls.h"
 #include "window/view.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -31,7 +32,9 @@ public:
     ListBox lb_1{"lb_1"};  // scratch list of script files
     ListBox lb_2{"lb_2"};  // progress list
 
-    std::string is_runpath;
+    // The run directory: the current directory when the window opened.
+    // "db.dat" is looked up and written there.
+    std::filesystem::path is_runpath;
     bool ib_kelvoran = false;
     std::string is_kelvoran;
 

@@ -9,7 +9,9 @@ bool wf_connect_db(w_db_upgrade& w) {
 }
 
 StepsOutcome wf_dbupgrade_2008(w_db_upgrade& w) {
-    return run_upgrade_steps(w.sqlca, w.view, [&w] { wf_exec_sql(w); });
+    return run_upgrade_steps(w.sqlca, w.view, [&w] { return wf_exec_sql(w); });
 }
 
-int wf_exec_sql(w_db_upgrade& w) { return rebuild_from_script_dir(w.sqlca, w.view, w.settings, w.lb_1, w.lb_2); }
+RebuildOutcome wf_exec_sql(w_db_upgrade& w) {
+    return rebuild_from_script_dir(w.sqlca, w.view, w.settings, w.lb_1, w.lb_2);
+}

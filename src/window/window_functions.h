@@ -14,5 +14,5 @@ bool wf_connect_db(w_db_upgrade& w);
 StepsOutcome wf_dbupgrade_2008(w_db_upgrade& w);
 
 // rebuild_from_script_dir (procpack/script_dir_rebuild.h), listing into lb_1
-// and reporting progress in lb_2. Returns the number of failed batches.
-int wf_exec_sql(w_db_upgrade& w);
+// and reporting progress in lb_2.
+RebuildOutcome wf_exec_sql(w_db_upgrade& w);

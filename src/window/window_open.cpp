@@ -15,7 +15,7 @@ bool development_run() {
 }
 
 void open_window(w_db_upgrade& w, bool is_development_run) {
-    w.is_runpath = current_directory() + path_separator();
+    w.is_runpath = current_directory();
     w.change_controls([is_development_run](Controls& controls) {
         for (ControlState* control : {&controls.cb_get, &controls.cb_put, &controls.lb_1, &controls.cbx_proc})
             control->visible = is_development_run;

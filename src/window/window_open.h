@@ -6,7 +6,7 @@ class w_db_upgrade;
 bool development_run();
 
 // The window's open step: maintenance controls shown or hidden, `is_runpath`
-// set to the current directory plus one separator.
+// set to the current directory.
 void open_window(w_db_upgrade& w, bool is_development_run);
 
 // Runs once the window is on screen: connects, and on failure tells the

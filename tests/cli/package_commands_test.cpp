@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -133,6 +135,102 @@ TEST(CheckCommand, DamagedPackageExitsOne) {
     const ProcessResult result = dbupgrade(dir, {"check", "db.dat"});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(result.err.find("damaged"), std::string::npos) << result.err;
+}
+
+// ö has no GBK form: a folder named with it works like any other.
+TEST(PackageCommands, WorkInAFolderOutsideGbk) {
+    TempDir dir;
+    dir.write("Jörg/src/pr_MS_a.sql", kScript);
+
+    const ProcessResult pack = dbupgrade(dir, {"pack", "Jörg/src", "-o", "Jörg/db.dat"});
+    EXPECT_EQ(pack.exit_status, 0) << pack.out << pack.err;
+    const ProcessResult list = dbupgrade(dir, {"list", "Jörg/db.dat"});
+    EXPECT_EQ(list.out, "pr_MS_a.sql\t" + std::to_string(kScript.size()) + "\n") << list.err;
+    EXPECT_EQ(dbupgrade(dir, {"check", "Jörg/db.dat"}).exit_status, 0);
+    EXPECT_EQ(dbupgrade(dir, {"unpack", "Jörg/db.dat", "-C", "Jörg/out"}).exit_status, 0);
+    EXPECT_EQ(read_bytes(dir.path() / "Jörg" / "out" / "pr_MS_a.sql"), kScript);
+    EXPECT_EQ(dbupgrade(dir, {"prepare", "Jörg/src/pr_MS_a.sql"}).exit_status, 0);
+}
+
+TEST(ListCommand, EscapesControlCharactersInNamesSoThatEachEntryStaysOneLine) {
+    TempDir dir;
+    dir.write("db.dat", write_package({{"a\tb\r\nc.sql", "x"}, {to_ansi("过程\x01.sql"), "yz"}}));
+    const ProcessResult result = dbupgrade(dir, {"list", "db.dat"});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.out, "a\\tb\\r\\nc.sql\t1\n过程\\x01.sql\t2\n");
+}
+
+// 乗 is 0x81 0x5C in GBK: its second byte is the byte of '\'.
+TEST(UnpackCommand, JudgesSeparatorsByCharactersNotBytes) {
+    TempDir dir;
+    dir.write("db.dat", write_package({{to_ansi("乗.sql"), "x"}}));
+    const ProcessResult result = dbupgrade(dir, {"unpack", "db.dat", "-C", "scripts"});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(read_bytes(dir.path() / "scripts" / "乗.sql"), "x");
+
+    dir.write("backslash.dat", write_package({{"sub\\evil.sql", "x"}}));
+    EXPECT_EQ(dbupgrade(dir, {"unpack", "backslash.dat", "-C", "other"}).exit_status, 1);
+    EXPECT_FALSE(fs::exists(dir.path() / "other"));
+}
+
+struct FileCase {
+    const char* label;
+    std::vector<std::string> args;  // "f" is the path that is not a regular file
+};
+
+class NotARegularFileTest : public ::testing::TestWithParam<FileCase> {};
+
+// A FIFO held every one of them until some writer came.
+TEST_P(NotARegularFileTest, IsRefusedAtOnceWithExitOne) {
+    for (const bool fifo : {true, false}) {
+        TempDir dir;
+        if (fifo) ASSERT_EQ(::mkfifo((dir.path() / "f").c_str(), 0600), 0);
+        else fs::create_directory(dir.path() / "f");
+        const ProcessResult result = dbupgrade(dir, GetParam().args);
+        EXPECT_EQ(result.exit_status, 1) << (fifo ? "FIFO" : "directory");
+        EXPECT_EQ(result.err, "dbupgrade: f: not a regular file\n") << (fifo ? "FIFO" : "directory");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, NotARegularFileTest,
+                         ::testing::Values(FileCase{"list", {"list", "f"}}, FileCase{"check", {"check", "f"}},
+                                           FileCase{"unpack", {"unpack", "f", "-C", "out"}},
+                                           FileCase{"prepare", {"prepare", "f"}}),
+                         [](const auto& row) { return std::string(row.param.label); });
+
+class SubcommandHelpTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SubcommandHelpTest, DashHAndDashDashHelpPrintTheSynopsisAndExitZero) {
+    TempDir dir;
+    for (const char* flag : {"-h", "--help"}) {
+        const ProcessResult result = dbupgrade(dir, {GetParam(), flag});
+        EXPECT_EQ(result.exit_status, 0) << flag << ": " << result.err;
+        EXPECT_EQ(result.out.rfind(std::string("usage: dbupgrade ") + GetParam(), 0), 0u) << flag << ": " << result.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Subcommands, SubcommandHelpTest,
+                         ::testing::Values("run", "pack", "list", "unpack", "prepare", "check"));
+
+TEST(HelpCommand, ListsEveryExitStatus) {
+    TempDir dir;
+    const ProcessResult result = dbupgrade(dir, {"--help"});
+    EXPECT_EQ(result.exit_status, 0);
+    for (int status = 0; status <= 8; ++status)
+        EXPECT_NE(result.out.find("\n  " + std::to_string(status) + "  "), std::string::npos) << status;
+}
+
+// A script that reads the output must not take a truncated one for the whole.
+TEST(Output, AWriteErrorOnStandardOutputExitsNonZero) {
+    TempDir dir;
+    dir.write("db.dat", write_package({{"pr_MS_a.sql", kScript}}));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"list", "db.dat"}, {"unpack", "db.dat", "-C", "out"}}) {
+        const ProcessResult result =
+            run_dbupgrade(args, ProcessSetup{.directory = dir.path(), .environment = {}, .output = "/dev/full"});
+        EXPECT_NE(result.exit_status, 0) << args.front();
+        EXPECT_NE(result.err.find("cannot write standard output"), std::string::npos) << args.front() << result.err;
+    }
 }
 
 }  // namespace

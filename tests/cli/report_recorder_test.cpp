@@ -44,7 +44,7 @@ struct ReportFixture : ::testing::Test {
     TempDir run_dir;
     TempDir install_dir;
     RunReport report;
-    ReportRecorder recorder{report, run_dir.ansi() + "db.dat"};
+    ReportRecorder recorder{report, run_dir.path() / "db.dat"};
 
     ReportFixture() {
         // Two scripts of the installed directory; the second batch of a.sql fails.
@@ -67,7 +67,7 @@ struct ReportFixture : ::testing::Test {
         ReportingSession reporting(sqlca, recorder, sends_changes);
         ReportingView view(shown, recorder);
         w_db_upgrade w(reporting, view, settings);
-        w.is_runpath = run_dir.ansi();
+        w.is_runpath = run_dir.path();
         cb_1_clicked(w);
     }
 };

@@ -83,11 +83,11 @@ TEST(ReportWriter, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     TempDir dir;
     dir.write("report.json", "old");
 
-    ASSERT_TRUE(write_report(dir.ansi() + "report.json", sample_report()));
+    ASSERT_TRUE(write_report(dir.path() / "report.json", sample_report()));
 
     EXPECT_EQ(json::parse(read_bytes(dir.path() / "report.json"))["exit_status"], 4);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
-    EXPECT_FALSE(write_report(dir.ansi() + "missing/report.json", sample_report()));
+    EXPECT_FALSE(write_report(dir.path() / "missing" / "report.json", sample_report()));
 }
 
 struct TimeCase {

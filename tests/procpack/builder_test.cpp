@@ -3,6 +3,7 @@
 #include "procpack/package_format.h"
 #include "recording_operator.h"
 #include "runtime/codepage.h"
+#include "no_read_access.h"
 #include "temp_dir.h"
 #include "runtime/list_box.h"
 
@@ -12,8 +13,6 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,46 +29,13 @@ namespace {
 using Lines = std::vector<std::string>;
 const std::string kApp = "msgbox [Corvane商业管理软件] ";
 
-// Takes every permission from a directory for the life of the object.
-class NoPermissions {
-public:
-    explicit NoPermissions(fs::path path) : path_(std::move(path)) { fs::permissions(path_, fs::perms::none); }
-    ~NoPermissions() { fs::permissions(path_, fs::perms::owner_all); }
-    NoPermissions(const NoPermissions&) = delete;
-    NoPermissions& operator=(const NoPermissions&) = delete;
-
-private:
-    fs::path path_;
-};
-
-// Root reads a directory whatever its mode, through two capabilities; this
-// thread gives them up for the life of the object (they stay permitted, so
-// they come back), so that a directory without read permission is unreadable
-// to whoever runs the test. A user without them is not affected.
-class WithoutReadOverride {
-public:
-    WithoutReadOverride() {
-        syscall(SYS_capget, &header_, saved_);
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        syscall(SYS_capset, &header_, lowered);
-    }
-    ~WithoutReadOverride() { syscall(SYS_capset, &header_, saved_); }
-    WithoutReadOverride(const WithoutReadOverride&) = delete;
-    WithoutReadOverride& operator=(const WithoutReadOverride&) = delete;
-
-private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-};
-
 struct BuilderFixture : ::testing::Test {
     TempDir run_dir;
     Transcript transcript;
     RecordingOperator ops{transcript};
     ListBox lb_1;
 
-    bool pack() { return pack_developer_scripts(ops, lb_1, run_dir.ansi()); }
+    bool pack() { return pack_developer_scripts(ops, lb_1, run_dir.path()); }
     fs::path package_path() const { return run_dir.path() / "db.dat"; }
     std::vector<std::string> run_dir_names() const {
         std::vector<std::string> names;
@@ -95,6 +61,17 @@ TEST_F(BuilderFixture, PacksTheScriptsInListOrderAsTheWriterWouldAndAgainTheSame
     ASSERT_TRUE(pack());
     EXPECT_EQ(read_bytes(package_path()), first);
     EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", "pointer: restored", "pointer: busy", "pointer: restored"}));
+}
+
+// ö has no GBK form: neither the scripts' folder nor the package's may need one.
+TEST_F(BuilderFixture, PacksFromAndIntoFoldersOutsideGbk) {
+    run_dir.write("Jörg/src/a.sql", "a");
+    const fs::path out = run_dir.path() / "Åsa" / "db.dat";
+    fs::create_directory(out.parent_path());
+
+    ASSERT_TRUE(build_package(ops, lb_1, run_dir.path() / "Jörg" / "src", out));
+
+    EXPECT_EQ(read_bytes(out), write_package({{"a.sql", "a"}}));
 }
 
 TEST_F(BuilderFixture, MissingDirectoryKeepsTheOldPackage) {
@@ -253,7 +230,7 @@ TEST_P(UnwritablePackageTest, OldPackageStaysNoTemporaryFileIsLeftAndTheMessageN
     EXPECT_FALSE(packed);
     EXPECT_EQ(old_package(), before);
     EXPECT_EQ(run_dir_names(), (Lines{"db.dat", "pr_tr"}));
-    EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", kApp + "无法写入文件：" + from_ansi(run_dir.ansi()) + "db.dat",
+    EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", kApp + "无法写入文件：" + (run_dir.path() / "db.dat").string(),
                                          "pointer: restored"}));
 }
 

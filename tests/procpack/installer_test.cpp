@@ -39,7 +39,7 @@ struct InstallerFixture : ::testing::Test {
 
     InstallerFixture() { sqlca.dbms = "MSS"; }
     void package(const std::vector<PackageEntry>& entries) const { run_dir.write("db.dat", write_package(entries)); }
-    InstallOutcome install() { return install_package(sqlca, ops, run_dir.ansi() + "db.dat"); }
+    InstallOutcome install() { return install_package(sqlca, ops, run_dir.path() / "db.dat"); }
 };
 
 TEST_F(InstallerFixture, DropsThenCreatesEachEntryAndReportsSuccess) {
@@ -74,9 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KindFilterTest,
                                            KindCase{"odbc_lower_case", "odbc", {"pr_any5", "pr_both"}}),
                          [](const auto& row) { return std::string(row.param.label); });
 
-TEST_F(InstallerFixture, RejectedEntryIsReportedAndTheNextStillInstalled) {
+TEST_F(InstallerFixture, RejectedEntryIsReportedTheNextStillInstalledAndTheOutcomeSaysSo) {
     package({entry("MS_1.sql", "pr_1"), {"MS_2.sql", "select 1"}, entry("MS_3.sql", "pr_3")});
-    EXPECT_EQ(install(), InstallOutcome::installed);
+    EXPECT_EQ(install(), InstallOutcome::entries_rejected);
     EXPECT_EQ(transcript.lines(), join({{"pointer: busy"}, installed("pr_1"), {kApp + "MS_2.sql 语法错误！"},
                                         installed("pr_3"), {kApp + "更新成功！", "pointer: restored"}}));
 }
@@ -89,6 +89,25 @@ TEST_F(InstallerFixture, FailedCreateStopsWithTwoMessagesAndOneBeep) {
               join({{"pointer: busy"}, installed("pr_1"), installed("pr_2"),
                     {"msgbox [MS_2.sql] Invalid column name 'x'.", "beep",
                      kApp + "更新失败！(错误信息：Invalid column name 'x'.)", "pointer: restored"}}));
+}
+
+TEST_F(InstallerFixture, LostConnectionStopsTheInstallerAtOnceWithItsOwnMessage) {
+    package({entry("MS_1.sql", "pr_1"), entry("MS_2.sql", "pr_2")});
+    sqlca.lose_connection_at_statement(1, "Communication link failure");
+    EXPECT_EQ(install(), InstallOutcome::connection_lost);
+    EXPECT_EQ(transcript.lines(),
+              (Lines{"pointer: busy", "exec: " + drop_of("pr_1"),
+                     kApp + "与数据库的连接已断开，升级没有完成，请重新运行本程序。(错误信息：Communication link failure)",
+                     "pointer: restored"}));
+}
+
+// ö has no GBK form; the package was taken for missing in such a folder.
+TEST_F(InstallerFixture, PackageInAFolderOutsideGbkIsFound) {
+    const std::filesystem::path folder = run_dir.path() / u8"Jörg";
+    std::filesystem::create_directory(folder);
+    run_dir.write("Jörg/db.dat", write_package({entry("MS_1.sql", "pr_1")}));
+    EXPECT_EQ(install_package(sqlca, ops, folder / "db.dat"), InstallOutcome::installed);
+    EXPECT_EQ(transcript.lines(), join({{"pointer: busy"}, installed("pr_1"), {kApp + "更新成功！", "pointer: restored"}}));
 }
 
 TEST_F(InstallerFixture, FailedDropIsPassedOverSilently) {

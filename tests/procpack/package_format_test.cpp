@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PackageFileSizeTest,
 TEST(PackageFile, MissingFileFailsToRead) {
     TempDir dir;
     std::string bytes = "stale";
-    EXPECT_FALSE(read_whole_file(dir.ansi() + "db.dat", bytes));
+    EXPECT_FALSE(read_whole_file(dir.path() / "db.dat", bytes));
     EXPECT_EQ(bytes, "");
 }
 

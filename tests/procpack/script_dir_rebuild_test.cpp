@@ -9,6 +9,10 @@
 #include "scripted_session.h"
 #include "temp_dir.h"
 
+#ifndef _WIN32
+#include "no_read_access.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,7 +107,12 @@ struct RebuildFixture : ::testing::Test {
     }
 
     void script(const std::string& name, const std::string& bytes) { install_dir.write("32k/" + name, bytes); }
-    int rebuild() { return rebuild_from_script_dir(sqlca, ops, settings, lb_1, lb_2); }
+    int rebuild() {
+        const RebuildOutcome outcome = rebuild_from_script_dir(sqlca, ops, settings, lb_1, lb_2);
+        EXPECT_TRUE(outcome.directory_found);
+        EXPECT_FALSE(outcome.connection_lost);
+        return outcome.failed_batches;
+    }
 };
 
 TEST_F(RebuildFixture, RunsEachFileInNameOrderAndEndsItsLastBatchWithTheFile) {
@@ -149,29 +158,76 @@ TEST_F(RebuildFixture, FileThatVanishedAfterTheListingCountsAsAFailure) {
                      "lb_2: b.sql完成", "msgbox [提示] 存储过程重建完成，1 个批处理失败"}));
 }
 
-struct MissingDirCase {
-    const char* label;
-    bool path_set;
-};
+// ö has no GBK form: the folder still works, and a script named with it is
+// listed as failed rather than left out unseen.
+TEST_F(RebuildFixture, PathOutsideGbkIsFoundAndAScriptNameOutsideGbkFails) {
+    const std::filesystem::path folder = install_dir.path() / u8"Jörg";
+    settings.paths["PATH"] = folder;
+    std::filesystem::create_directories(folder / "32k");
+    install_dir.write("Jörg/32k/a.sql", "print 'a'\nGO\n");
+    install_dir.write("Jörg/32k/ö.sql", "print 'o'\nGO\n");
 
-class MissingScriptDirTest : public RebuildFixture, public ::testing::WithParamInterface<MissingDirCase> {};
+    const RebuildOutcome outcome = rebuild_from_script_dir(sqlca, ops, settings, lb_1, lb_2);
 
-TEST_P(MissingScriptDirTest, ListsNothingSendsNothingAndStillCloses) {
-    if (!GetParam().path_set) settings.values.erase("PATH");
-    install_dir.write("elsewhere.sql", "print 'x'\nGO\n");  // beside where 32k would be
-    lb_1.fill_from_directory(install_dir.ansi(), "*.sql");  // a listing left from before
-    ASSERT_EQ(lb_1.count(), 1);
+    EXPECT_EQ(outcome.failed_batches, 1);
+    EXPECT_EQ(transcript.lines(), (Lines{"lb_2: ?.sql 失败：文件名无法用 GBK 表示", "lb_2: a.sql", "exec: \nprint 'a'",
+                                         "lb_2: a.sql完成", "msgbox [提示] 存储过程重建完成，1 个批处理失败"}));
+}
+
+#ifndef _WIN32
+// Permissions and capabilities as Linux has them.
+TEST_F(RebuildFixture, ScriptDirectoryThatCannotBeListedFailsTheRebuild) {
+    script("a.sql", "print 'a'\nGO\n");
+    const NoPermissions locked(install_dir.path() / "32k");
+    const WithoutReadOverride as_a_user;
+
+    const RebuildOutcome outcome = rebuild_from_script_dir(sqlca, ops, settings, lb_1, lb_2);
+
+    EXPECT_FALSE(outcome.all_rebuilt());
+    EXPECT_EQ(transcript.lines(), (Lines{"lb_2: 无法读取脚本目录：" + (install_dir.path() / "32k/").string(),
+                                         "msgbox [提示] 存储过程重建失败：无法读取脚本目录"}));
+}
+#endif
+
+TEST_F(RebuildFixture, DirectoryWithoutScriptsEndsWithTheSuccessMessage) {
+    script("notes.txt", "print 'not a script'\nGO\n");
 
     EXPECT_EQ(rebuild(), 0);
 
     EXPECT_EQ(transcript.lines(), (Lines{"msgbox [提示] 存储过程重建成功"}));
+}
+
+struct MissingDirCase {
+    const char* label;
+    void (*arrange)(RebuildFixture&);
+    std::string shown_directory;  // after "找不到脚本目录：", in the install directory; empty: none
+};
+
+class MissingScriptDirTest : public RebuildFixture, public ::testing::WithParamInterface<MissingDirCase> {};
+
+TEST_P(MissingScriptDirTest, IsNamedInTheProgressListAndTheRebuildFails) {
+    GetParam().arrange(*this);
+    install_dir.write("elsewhere.sql", "print 'x'\nGO\n");  // beside where 32k would be
+    lb_1.fill_from_directory(install_dir.path(), "*.sql");  // a listing left from before
+    ASSERT_EQ(lb_1.count(), 1);
+
+    const RebuildOutcome outcome = rebuild_from_script_dir(sqlca, ops, settings, lb_1, lb_2);
+
+    EXPECT_FALSE(outcome.directory_found);
+    EXPECT_FALSE(outcome.all_rebuilt());
+    const std::string shown = GetParam().shown_directory.empty()
+                                  ? "未设置 PATH"
+                                  : (install_dir.path() / GetParam().shown_directory).make_preferred().string();
+    EXPECT_EQ(transcript.lines(), (Lines{"lb_2: 找不到脚本目录：" + shown, "msgbox [提示] 存储过程重建失败：找不到脚本目录"}));
     EXPECT_EQ(lb_1.count(), 0);
 }
 
 const MissingDirCase kMissingDirCases[] = {
-    {"no_32k_folder", true},
+    {"no_32k_folder", [](RebuildFixture&) {}, "32k/"},
+    {"32k_is_a_file", [](RebuildFixture& f) { f.install_dir.write("32k", "print 'x'\nGO\n"); }, "32k/"},
 #ifndef _WIN32
-    {"no_path_setting", false},  // Windows falls back to its built-in directory instead
+    // Windows falls back to its built-in directory instead.
+    {"no_path_setting", [](RebuildFixture& f) { f.settings.values.erase("PATH"); }, ""},
 #endif
 };
 
@@ -181,8 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, MissingScriptDirTest, ::testing::ValuesIn(kMi
 TEST(ScriptDirectory, IsPathThenThe32kFolder) {
     MapSettings settings;
     settings.values["PATH"] = "shop";
-    const std::string sep(1, path_separator());
-    EXPECT_EQ(script_directory(settings), "shop" + sep + "32k" + sep);
+    EXPECT_EQ(script_directory(settings), std::filesystem::path("shop") / "32k" / "");
 }
 
 }  // namespace

@@ -259,7 +259,7 @@ private slots:
         scripts.write("A_proc.sql", "");
         scripts.write("notes.txt", "");
         h.w.lb_1.insert(1, "old");
-        h.w.lb_1.fill_from_directory(scripts.ansi(), "*.sql");
+        h.w.lb_1.fill_from_directory(scripts.path(), "*.sql");
         QListWidget* lb_1 = h.list("lb_1");
         QCOMPARE(lb_1->count(), 2);
         QCOMPARE(lb_1->item(0)->text(), QString("A_proc.sql"));

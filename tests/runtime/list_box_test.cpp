@@ -25,9 +25,12 @@ TEST(ListBoxListing, OrdinaryMatchingFilesSortedIgnoringCase) {
     std::filesystem::create_directory(dir.path() / "x.sql");
     ListBox list;
 
-    const ListingReport report = list.fill_from_directory(dir.ansi(), "*.sql");
+    const ListingReport report = list.fill_from_directory(dir.path(), "*.sql");
 
     EXPECT_EQ(list.items(), (Items{"A.sql", "b.sql", "C.SQL", to_ansi("会员.sql")}));
+    // Each item keeps its file as the file system names it.
+    EXPECT_EQ(list.file_name(4), std::filesystem::path(u8"会员.sql"));
+    EXPECT_EQ(list.file_name(5), std::filesystem::path());
     EXPECT_EQ(list.item(4), "\xBB\xE1\xD4\xB1.sql");
     EXPECT_TRUE(report.listed);
     EXPECT_TRUE(report.names_without_gbk.empty());
@@ -45,7 +48,7 @@ TEST(ListBoxListing, NameWithoutGbkFormIsLeftOutAndReported) {
     for (const char* name : {"a.sql", "\xF0\x9F\x98\x80.sql", "\xF0\x9F\x98\x80.txt", odd}) dir.write(name, "x");
     ListBox list;
 
-    ListingReport report = list.fill_from_directory(dir.ansi(), "*.sql");
+    ListingReport report = list.fill_from_directory(dir.path(), "*.sql");
 
     EXPECT_EQ(list.items(), (Items{"a.sql"}));
     std::sort(report.names_without_gbk.begin(), report.names_without_gbk.end());
@@ -59,7 +62,7 @@ TEST(ListBoxListing, MissingDirectoryGivesAnEmptyListInsteadOfTheOldItems) {
     ResetCounter observer;
     list.set_observer(&observer);
 
-    EXPECT_FALSE(list.fill_from_directory(dir.ansi() + "missing", "*.sql").listed);
+    EXPECT_FALSE(list.fill_from_directory(dir.path() / "missing", "*.sql").listed);
 
     EXPECT_EQ(list.count(), 0);
     EXPECT_EQ(observer.resets, 1);

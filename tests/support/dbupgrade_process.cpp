@@ -17,27 +17,33 @@ std::string shell_quoted(const std::string& text) {
 
 }  // namespace
 
-ProcessResult run_process(const std::vector<std::string>& command, const std::filesystem::path& directory) {
+ProcessResult run_process(const std::vector<std::string>& command, const ProcessSetup& setup) {
     // The output goes to files of a directory of its own, so that it neither
     // mixes standard output with error nor shows in the test's directory.
     const TempDir capture;
-    std::string line = "timeout 120";
+    const std::filesystem::path output = setup.output.empty() ? capture.path() / "out" : setup.output;
+    std::string line = "timeout 60";
     for (const std::string& word : command) line += " " + shell_quoted(word);
-    line += " </dev/null >" + shell_quoted((capture.path() / "out").string()) + " 2>" +
-            shell_quoted((capture.path() / "err").string());
-    if (!directory.empty()) line = "cd " + shell_quoted(directory.string()) + " && " + line;
+    line += " </dev/null >" + shell_quoted(output.string()) + " 2>" + shell_quoted((capture.path() / "err").string());
+    for (const std::string& variable : setup.environment) line = shell_quoted(variable) + " " + line;
+    if (!setup.environment.empty()) line = "env " + line;
+    if (!setup.directory.empty()) line = "cd " + shell_quoted(setup.directory.string()) + " && " + line;
     const int raw = std::system(line.c_str());
     ProcessResult result;
     result.exit_status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = read_bytes(capture.path() / "out");
+    if (setup.output.empty()) result.out = read_bytes(output);
     result.err = read_bytes(capture.path() / "err");
     return result;
 }
 
-ProcessResult run_dbupgrade(const std::vector<std::string>& args, const std::filesystem::path& directory) {
+ProcessResult run_dbupgrade(const std::vector<std::string>& args, const ProcessSetup& setup) {
     std::vector<std::string> command{DBUPGRADE_PATH};
     command.insert(command.end(), args.begin(), args.end());
-    return run_process(command, directory);
+    return run_process(command, setup);
+}
+
+ProcessResult run_dbupgrade(const std::vector<std::string>& args, const std::filesystem::path& directory) {
+    return run_dbupgrade(args, ProcessSetup{.directory = directory, .environment = {}, .output = {}});
 }
 
 std::vector<std::string> lines_of(const std::string& output) {

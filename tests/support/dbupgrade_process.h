@@ -7,17 +7,26 @@
 // The built `dbupgrade` run as a process, as an administrator runs it; the
 // Windows build's tests run dbupgrade.exe under Wine the same way.
 struct ProcessResult {
-    int exit_status = -1;  // -1 when it did not exit normally; 124 when it ran out of time
+    int exit_status = -1;  // -1 when it did not exit normally
     std::string out;       // standard output, as written (UTF-8; the console code page on Windows)
     std::string err;       // standard error
 };
 
-// Runs `command` (a program, then its arguments) in `directory` (the test's
-// current directory when empty), standard input empty, and waits for it to
-// end, two minutes at most.
-ProcessResult run_process(const std::vector<std::string>& command, const std::filesystem::path& directory = {});
+// Where and how the process runs.
+struct ProcessSetup {
+    std::filesystem::path directory;       // the test's current directory when empty
+    std::vector<std::string> environment;  // "NAME=value" added to the test's own
+    std::filesystem::path output;          // where standard output goes; captured when empty
+};
+
+// Runs `command` (a program, then its arguments), standard input empty, and
+// waits for it to end; one that has not ended after a minute is killed (exit
+// status 124), so that a command that blocks fails its test instead of
+// holding it.
+ProcessResult run_process(const std::vector<std::string>& command, const ProcessSetup& setup);
 
 // Runs the Linux build's `dbupgrade ARGS` that way.
+ProcessResult run_dbupgrade(const std::vector<std::string>& args, const ProcessSetup& setup);
 ProcessResult run_dbupgrade(const std::vector<std::string>& args, const std::filesystem::path& directory = {});
 
 // The output split into lines, without their line ends.

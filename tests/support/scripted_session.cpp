@@ -14,6 +14,10 @@ void ScriptedSession::fail_statement_number(int n, std::string error_text) {
     numbered_failures_.emplace_back(n, std::move(error_text));
 }
 
+void ScriptedSession::lose_connection_at_statement(int n, std::string error_text) {
+    loss_.emplace(n, std::move(error_text));
+}
+
 void ScriptedSession::refuse_connect(std::string error_text) { connect_error_ = std::move(error_text); }
 
 void ScriptedSession::connect() {
@@ -23,6 +27,7 @@ void ScriptedSession::connect() {
         return;
     }
     connected_ = true;
+    connection_lost = false;
     succeed();
 }
 
@@ -47,17 +52,29 @@ void ScriptedSession::apply(const Answer& answer) {
     else succeed();
 }
 
-void ScriptedSession::execute(const std::string& text) {
+bool ScriptedSession::fail_if_lost() {
+    if (!connection_lost) return false;
+    fail(-1, "the connection to the database is lost");
+    return true;
+}
+
+bool ScriptedSession::send(const std::string& record_line, const std::string& text) {
     ++statements_sent_;
     sent_.push_back(text);
-    transcript_.add("exec: " + from_ansi(text));
-    apply(answer_for(text));
+    transcript_.add(record_line + from_ansi(text));
+    if (fail_if_lost()) return false;
+    if (!loss_ || loss_->first != statements_sent_) return true;
+    fail(-1, loss_->second);
+    connection_lost = true;
+    return false;
+}
+
+void ScriptedSession::execute(const std::string& text) {
+    if (send("exec: ", text)) apply(answer_for(text));
 }
 
 void ScriptedSession::select_one(const std::string& query, std::string& target) {
-    ++statements_sent_;
-    sent_.push_back(query);
-    transcript_.add("select: " + from_ansi(query));
+    if (!send("select: ", query)) return;
     const Answer answer = answer_for(query);
     apply(answer);
     if (answer.code != 0) return;
@@ -67,11 +84,12 @@ void ScriptedSession::select_one(const std::string& query, std::string& target) 
 
 void ScriptedSession::commit() {
     transcript_.add("commit");
-    succeed();
+    if (!fail_if_lost()) succeed();
 }
 
 void ScriptedSession::set_auto_commit(bool on) {
     transcript_.add(on ? "autocommit: on" : "autocommit: off");
+    if (fail_if_lost()) return;
     auto_commit = on;
     succeed();
 }

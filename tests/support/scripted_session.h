@@ -31,6 +31,12 @@ public:
     void answer_prefix(std::string prefix, Answer answer);
     // The n-th statement or query sent after connecting (1-based) fails.
     void fail_statement_number(int n, std::string error_text);
+    // The n-th statement or query (counted as above) loses the connection: it
+    // fails with `error_text` and sets connection_lost. Every later call,
+    // commits and auto-commit switches included, fails at once as the real
+    // session's do, and is still recorded, so that a transcript shows what
+    // was attempted after the loss.
+    void lose_connection_at_statement(int n, std::string error_text);
     void refuse_connect(std::string error_text);
 
     bool connected() const { return connected_; }
@@ -53,10 +59,15 @@ private:
 
     Answer answer_for(const std::string& text) const;
     void apply(const Answer& answer);
+    // Counts and records one statement or query; false, with the outcome set,
+    // when the connection is or becomes lost there.
+    bool send(const std::string& record_line, const std::string& text);
+    bool fail_if_lost();
 
     Transcript& transcript_;
     std::vector<Rule> rules_;
     std::vector<std::pair<int, std::string>> numbered_failures_;
+    std::optional<std::pair<int, std::string>> loss_;
     std::optional<std::string> connect_error_;
     bool connected_ = false;
     int statements_sent_ = 0;

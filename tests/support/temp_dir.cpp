@@ -1,6 +1,5 @@
 #include "temp_dir.h"
 
-#include "runtime/codepage.h"
 #include "runtime/files.h"
 
 #include <fstream>
@@ -33,14 +32,9 @@ namespace {
 // UTF-8 names, whatever narrow strings mean to the platform's paths.
 fs::path from_utf8(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
-std::string utf8_of(const fs::path& path) {
-    const std::u8string utf8 = path.u8string();
-    return std::string(utf8.begin(), utf8.end());
-}
-
 }  // namespace
 
-std::string TempDir::ansi() const { return to_ansi(utf8_of(path_)) + path_separator(); }
+std::string TempDir::ansi() const { return path_text(path_); }
 
 fs::path TempDir::write(const std::string& name, const std::string& bytes) const {
     const fs::path target = path_ / from_utf8(name);

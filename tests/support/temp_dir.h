@@ -13,7 +13,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    // The directory as the program holds paths (ANSI), ending in a separator.
+    // The directory as a setting holds it (ANSI text, PATH=...).
     std::string ansi() const;
     // Writes `bytes` to `name` (a UTF-8 relative path) and returns its full path.
     std::filesystem::path write(const std::string& name, const std::string& bytes) const;

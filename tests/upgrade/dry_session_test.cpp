@@ -85,8 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"marker: \"00000000\"", "entry step: 00000000"}},
                       MarkerCase{"last_step", Answer::row("20170521"), {"marker: \"20170521\"", "entry step: 20170521"}},
                       MarkerCase{"later_release", Answer::row("20201126"), {"marker: \"20201126\"", kNoStep}},
+                      // The click stops at a marker it cannot read; it names no step.
                       MarkerCase{"query_fails", Answer::error("Invalid object name 't_sys_system'."),
-                                 {"marker: \"\"", kNoStep}}),
+                                 {"select: " + kMarkerQuery, "failed: Invalid object name 't_sys_system'."}}),
     [](const auto& row) { return std::string(row.param.label); });
 
 }  // namespace

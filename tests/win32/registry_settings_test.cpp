@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -78,6 +79,16 @@ TEST_F(RegistrySettingsTest, StringValuesOfThe32BitViewArriveAsGbk) {
     const std::string long_value = read("LONG");
     EXPECT_EQ(long_value.size(), 1200u);
     EXPECT_TRUE(long_value == to_ansi(repeated("库", 600)));
+}
+
+TEST_F(RegistrySettingsTest, PathValueKeepsACharacterThatGbkLacks) {
+    key.set_string(KEY_WOW64_32KEY, L"PATH", L"D:\\零售\uD55C");
+
+    std::filesystem::path path;
+    ASSERT_TRUE(settings.read_path("PATH", path));
+    EXPECT_EQ(path.wstring(), L"D:\\零售\uD55C");
+    EXPECT_EQ(read("PATH"), to_ansi("D:\\零售?"));
+    EXPECT_FALSE(settings.read_path("ODBC_DRIVER", path));
 }
 
 TEST_F(RegistrySettingsTest, WhatIsNotAStringOfThe32BitViewLeavesTheTargetUnchanged) {

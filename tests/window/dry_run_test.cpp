@@ -76,7 +76,7 @@ protected:
 
     void click(Session& sqlca, View& view) const {
         w_db_upgrade w(sqlca, view, settings);
-        w.is_runpath = run_dir.ansi();
+        w.is_runpath = run_dir.path();
         cb_1_clicked(w);
     }
 };

@@ -2,6 +2,7 @@
 
 #include "catalogue_lines.h"
 #include "map_settings.h"
+#include "procpack/package_format.h"
 #include "recording_view.h"
 #include "runtime/codepage.h"
 #include "scripted_session.h"
@@ -99,7 +100,7 @@ struct UpgradeFixture : ::testing::Test {
         run_dir.write("db.dat", "@@@@");
         install_dir.write("32k/a.sql", "print 'a'\r\nGO\r\n");
         settings.values["PATH"] = to_ansi(install_dir.path().string());
-        w.is_runpath = run_dir.ansi();
+        w.is_runpath = run_dir.path();
     }
 
     void marker_reads(const std::string& value) { sqlca.answer_exact(kMarkerQuery, Answer::row(value)); }
@@ -117,7 +118,11 @@ TEST_F(UpgradeFixture, WithoutAMarkerRowCreatesItAndRunsAllThreeSteps) {
     const UpgradeOutcome outcome = cb_1_clicked(w);
 
     EXPECT_TRUE(same_transcript(shown_transcript(), checked_in_transcript("full_run_from_no_marker_row.txt")));
-    EXPECT_EQ(outcome.steps, StepsOutcome::completed);
+    EXPECT_FALSE(outcome.stopped);
+    ASSERT_TRUE(outcome.steps.has_value());
+    EXPECT_EQ(outcome.steps->end, StepsEnd::completed);
+    ASSERT_TRUE(outcome.steps->rebuild.has_value());
+    EXPECT_TRUE(outcome.steps->rebuild->all_rebuilt());
     EXPECT_EQ(outcome.install, InstallOutcome::installed);
     EXPECT_FALSE(w.controls().cb_1.enabled);
     EXPECT_EQ(view.controls_changes, 1);
@@ -162,7 +167,9 @@ TEST_P(UnrecognisedMarkerTest, ResetsTheMarkerRunsNoStepAndStillClosesTheRun) {
 
     const Lines reset = {"exec: " + kMarkerReset, "commit", "msgbox [提示] 数据库升级程序不全，升级操作被中断。重新升级一次"};
     EXPECT_TRUE(same_transcript(shown_transcript(), kMarkerRead + kStepsStart + reset + closing(kInstalled)));
-    EXPECT_EQ(outcome.steps, StepsOutcome::interrupted);
+    ASSERT_TRUE(outcome.steps.has_value());
+    EXPECT_EQ(outcome.steps->end, StepsEnd::interrupted);
+    EXPECT_FALSE(outcome.steps->rebuild.has_value());
     EXPECT_EQ(outcome.install, InstallOutcome::installed);
     EXPECT_FALSE(w.controls().cb_1.enabled);
 }
@@ -170,11 +177,130 @@ TEST_P(UnrecognisedMarkerTest, ResetsTheMarkerRunsNoStepAndStillClosesTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Markers, UnrecognisedMarkerTest,
     ::testing::Values(MarkerCase{"later_release", Answer::row("20201126")}, MarkerCase{"empty_text", Answer::row("")},
-                      MarkerCase{"query_fails",
-                                 Answer::error("[FreeTDS][SQL Server]Invalid object name 't_sys_system'.")},
                       MarkerCase{"trailing_blank", Answer::row("20151227 ")},
                       MarkerCase{"hyphens", Answer::row("2015-12-27")}),
     [](const auto& row) { return std::string(row.param.label); });
+
+const std::string kServerText = "[FreeTDS][SQL Server]Invalid object name 't_sys_system'.";
+const std::string kApp = "msgbox [Corvane商业管理软件] ";
+
+struct ReadFailureCase {
+    const char* label;
+    const char* marker;  // what the reads before the failing one answer
+    int failing_read;    // the first or the second marker read of the click fails
+    bool connection_lost;
+};
+
+class MarkerReadFailureTest : public UpgradeFixture, public ::testing::WithParamInterface<ReadFailureCase> {};
+
+// A marker that cannot be read is not an unrecognised one: resetting it would
+// make the next run replay every step.
+TEST_P(MarkerReadFailureTest, StopsTheClickWithTheServersTextAndChangesNothing) {
+    marker_reads(GetParam().marker);
+    const int statement = 1 + GetParam().failing_read;  // after the lock query
+    if (GetParam().connection_lost) sqlca.lose_connection_at_statement(statement, kServerText);
+    else sqlca.fail_statement_number(statement, kServerText);
+
+    const UpgradeOutcome outcome = cb_1_clicked(w);
+
+    Lines reads = kMarkerRead;
+    for (int read = 2; read <= GetParam().failing_read; ++read) reads.push_back("select: " + kMarkerQuery);
+    // The lock goes back to the server unless the connection went with it.
+    const Lines release = GetParam().connection_lost ? Lines{} : Lines{"exec: " + kLockRelease};
+    EXPECT_TRUE(same_transcript(shown_transcript(),
+                                reads +
+                                    Lines{kApp + "读取数据库版本失败，升级操作被中断。(错误信息：" + kServerText + ")",
+                                          "pointer: restored"} +
+                                    release));
+    EXPECT_TRUE(outcome.stopped);
+    // The first read is the driver's, before the steps; the second theirs.
+    if (GetParam().failing_read == 2) EXPECT_EQ(outcome.steps->end, StepsEnd::stopped);
+    else EXPECT_FALSE(outcome.steps.has_value());
+    EXPECT_FALSE(outcome.install.has_value());
+    EXPECT_FALSE(w.controls().cb_1.enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, MarkerReadFailureTest,
+                         ::testing::Values(ReadFailureCase{"first_read_refused", "20151227", 1, false},
+                                           ReadFailureCase{"second_read_refused", "20151227", 2, false},
+                                           ReadFailureCase{"connection_lost_at_the_read", "20151227", 1, true}),
+                         [](const auto& row) { return std::string(row.param.label); });
+
+// Where the connection goes: the statement it is lost at, found in what a
+// click from marker 20170521 sends (two marker reads, the step with the
+// fixture's one script, then the package's one entry).
+struct LossCase {
+    const char* label;
+    const char* marker;
+    std::string lost_statement;  // UTF-8, as sent
+};
+
+class LostConnectionTest : public UpgradeFixture, public ::testing::WithParamInterface<LossCase> {
+protected:
+    // The statement number of `text` in a click that loses nothing.
+    int number_of(const std::string& text) {
+        Transcript clean;
+        ScriptedSession clean_sqlca(clean);
+        clean_sqlca.answer_exact(kMarkerQuery, Answer::row(GetParam().marker));
+        RecordingView clean_view(clean);
+        w_db_upgrade clean_window(clean_sqlca, clean_view, settings);
+        clean_window.is_runpath = w.is_runpath;
+        cb_1_clicked(clean_window);
+        const auto& sent = clean_sqlca.sent();
+        const auto at = std::find(sent.begin(), sent.end(), to_ansi(text));
+        EXPECT_NE(at, sent.end()) << text;
+        return int(at - sent.begin()) + 1;
+    }
+};
+
+TEST_P(LostConnectionTest, StopsAtTheLostStatementWithAMessageAndAttemptsNothingMore) {
+    run_dir.write("db.dat", write_package({{"pr_MS_a.sql", "drop procedure pr_a\r\ngo\r\ncreate procedure pr_a\r\nas\r\nbegin\r\nselect 1\r\nend"}}));
+    const int n = number_of(GetParam().lost_statement);
+    marker_reads(GetParam().marker);
+    sqlca.lose_connection_at_statement(n, "[FreeTDS][SQL Server]Write to the server failed");
+
+    const UpgradeOutcome outcome = cb_1_clicked(w);
+
+    // Nothing after the lost statement but the message (and the pointers
+    // restored): no further statement, commit or auto-commit switch, no
+    // installer and none of its messages.
+    EXPECT_EQ(sqlca.statements_sent(), n);
+    Lines lines;
+    for (const std::string& line : shown_transcript())
+        if (line.rfind("pointer: ", 0) != 0) lines.push_back(line);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(Lines(lines.end() - 2, lines.end()),
+              (Lines{shown("exec: " + GetParam().lost_statement),
+                     kApp + "与数据库的连接已断开，升级没有完成，请重新运行本程序。(错误信息：[FreeTDS][SQL Server]Write to the server failed)"}));
+    EXPECT_EQ(transcript.lines().back(), "pointer: restored");
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_FALSE(w.controls().cb_1.enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, LostConnectionTest,
+    ::testing::Values(LossCase{"marker_insert", "00000000", kMarkerInsert},
+                      LossCase{"catalogue_statement", "20170521",
+                               "insert into t_sys_menu values ( '6408' , '会员积分查询' , 'w_vip_query_acclist' , 'BROW' , 'S' , '' , "
+                               "'111101' , '0' , '0' , '0' , '0' , NULL ) "},
+                      LossCase{"script_batch", "20170521", "\nprint 'a'"},
+                      LossCase{"installer_create", "20170521",
+                               "create procedure pr_a\r\n with ENCRYPTION as\r\nbegin\r\nselect 1\r\nend"}),
+    [](const auto& row) { return std::string(row.param.label); });
+
+// The lock query is the click's first statement: a loss there is told like any other.
+TEST_F(UpgradeFixture, ConnectionLostAtTheLockQueryStopsWithTheMessage) {
+    sqlca.lose_connection_at_statement(1, "[FreeTDS][SQL Server]Write to the server failed");
+
+    const UpgradeOutcome outcome = cb_1_clicked(w);
+
+    EXPECT_TRUE(same_transcript(
+        shown_transcript(),
+        {"select: " + kLockQuery, kApp + "与数据库的连接已断开，升级没有完成，请重新运行本程序。(错误信息：[FreeTDS][SQL "
+                                         "Server]Write to the server failed)"}));
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_FALSE(w.controls().cb_1.enabled);
+}
 
 TEST_F(UpgradeFixture, UntickedProcedureBoxSkipsOnlyTheInstaller) {
     marker_reads("20170521");

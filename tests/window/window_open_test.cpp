@@ -35,15 +35,17 @@ TEST_F(WindowFixture, DevelopmentRunShowsTheMaintenanceControls) {
         EXPECT_TRUE(shown->visible);
 }
 
-TEST_F(WindowFixture, RunPathIsTheCurrentDirectoryPlusOneSeparator) {
-    TempDir here;
+// ö has no GBK form: the run directory is kept as the file system names it.
+TEST_F(WindowFixture, RunPathIsTheCurrentDirectoryWhateverItsCharacters) {
+    TempDir temp;
+    const std::filesystem::path here = temp.path() / u8"Jörg";
+    std::filesystem::create_directory(here);
     const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(here.path());
+    std::filesystem::current_path(here);
     open_window(w, false);
     std::filesystem::current_path(previous);
 
-    EXPECT_EQ(w.is_runpath, here.ansi());
-    EXPECT_NE(w.is_runpath.substr(w.is_runpath.size() - 2), std::string(2, path_separator()));
+    EXPECT_EQ(w.is_runpath, here);
 }
 
 TEST_F(WindowFixture, FailedConnectionShowsBothMessagesAndDisablesTheUpgradeButton) {

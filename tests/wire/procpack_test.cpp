@@ -18,7 +18,7 @@ protected:
     TempDir dir;
 
     void SetUp() override {
-        w.is_runpath = dir.ansi();
+        w.is_runpath = dir.path();
         settings.values["PATH"] = dir.ansi();
         // As SQL Server answers procedure creation: a DONE without row count.
         peer.answer_prefix("create procedure", PeerAnswer::uncounted());
@@ -62,7 +62,7 @@ TEST_F(ProcpackFixture, RebuildRunsGbkScriptsAndListsTheServersText) {
     dir.write("32k/p_b.sql", to_ansi("create procedure p_b as\r\n\tselect 1\r\nGO\r\n"));
     peer.answer_exact("\nselect bad", PeerAnswer::fail(207, "列名 'bad' 无效。"));
 
-    EXPECT_EQ(wf_exec_sql(w), 1);
+    EXPECT_EQ(wf_exec_sql(w).failed_batches, 1);
 
     EXPECT_EQ(peer.batches(),
               (Lines{"\ncreate procedure p_会员 as\nselect '完成'", "\nselect bad", "\ncreate procedure p_b as\n\tselect 1"}));

@@ -117,7 +117,7 @@ TEST_F(ReportFixture, ABadSettingsFileIsReportedAsTheProblem) {
     EXPECT_EQ(result.exit_status, 1);
     const json doc = report();
     EXPECT_EQ(doc["exit_status"], 1);
-    EXPECT_EQ(doc["problem"], "settings file '/nonexistent/settings.ini' not found");
+    EXPECT_EQ(doc["problem"], "settings file '/nonexistent/settings.ini': not found");
     EXPECT_EQ(peer.request_count(), 0u);
 }
 

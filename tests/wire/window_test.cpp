@@ -35,7 +35,7 @@ struct WindowWireFixture : ::testing::Test {
         window.attach(w);
         dir.write("32k/p_a.sql", to_ansi("create procedure p_会员 as\r\nselect 1\r\nGO\r\n"));
         settings.values = {{"SERVERNAME", peer.server_name()}, {"DATABASE", "pos"}, {"PATH", dir.ansi()}};
-        w.is_runpath = dir.ansi();
+        w.is_runpath = dir.path();
     }
     ~WindowWireFixture() override { sqlca.disconnect(); }
 

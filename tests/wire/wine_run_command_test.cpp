@@ -31,7 +31,7 @@ std::string environment(const char* name) {
 // Runs a Windows program under Wine, in the prefix that WINEPREFIX names.
 ProcessResult run_windows(const fs::path& directory, Lines program_and_arguments) {
     program_and_arguments.insert(program_and_arguments.begin(), environment("DBUP_WINE_RUN"));
-    return run_process(program_and_arguments, directory);
+    return run_process(program_and_arguments, ProcessSetup{.directory = directory, .environment = {}, .output = {}});
 }
 
 // The Wine prefix sees the Linux file system as drive Z:.
@@ -49,8 +49,9 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(environment("DBUP_WINDOWS_EXE").empty() || environment("DBUP_WINE_RUN").empty())
             << "run through the Windows build's tests, which set DBUP_WINDOWS_EXE and DBUP_WINE_RUN";
-        dir.write("retail/32k/a.sql", to_ansi(kScriptA));
-        dir.write("retail/32k/B.sql", to_ansi(kScriptB));
+        // The install folder named in Chinese: the path comes from the registry as Windows holds it.
+        dir.write("零售/32k/a.sql", to_ansi(kScriptA));
+        dir.write("零售/32k/B.sql", to_ansi(kScriptB));
         dir.write("run/db.dat", write_package({{to_ansi("pr_MS_会员.sql"), to_ansi("drop procedure pr_vip\r\ngo\r\n"
                                                                                   "create procedure pr_vip\r\nas\r\nbegin\r\n"
                                                                                   "select '会员积分查询'\r\nend")}}));
@@ -58,7 +59,7 @@ protected:
         set_setting("SERVERNAME", peer.server_name());
         // A Chinese database name: the login goes through the wide entry points.
         set_setting("DATABASE", "门店");
-        set_setting("PATH", windows_path(dir.path() / "retail"));
+        set_setting("PATH", windows_path(dir.path() / "零售"));
         set_setting("ODBC_DRIVER", "FreeTDS");
     }
 
