@@ -3,6 +3,7 @@
 #include "cli/console_services.h"
 
 #include "runtime/codepage.h"
+#include "runtime/files.h"
 #include "runtime/settings_store.h"
 #include "upgrade/database_backup.h"
 
@@ -103,4 +104,13 @@ std::string settings_file_problem(const std::filesystem::path& settings_file) {
     const std::string problem = file_problem(settings_file);
     if (problem.empty()) return {};
     return "settings file '" + path_for_terminal(settings_file) + "': " + problem;
+}
+
+std::filesystem::path run_directory_argument(const std::string& given) {
+    return given.empty() ? current_directory() : path_argument(given);
+}
+
+std::string run_directory_problem(const std::string& given) {
+    if (given.empty() || directory_exists(path_argument(given))) return {};
+    return "run directory '" + argument_for_terminal(given) + "': not found";
 }

@@ -54,3 +54,11 @@ std::filesystem::path settings_file_argument(const std::string& given);
 // problem (missing, not a regular file, unreadable); empty when it can, or
 // when there is none.
 std::string settings_file_problem(const std::filesystem::path& settings_file);
+
+// The run directory (where db.dat lies) of `--run-dir DIR` (`given`), else
+// the current directory.
+std::filesystem::path run_directory_argument(const std::string& given);
+
+// Why the run directory of `--run-dir DIR` cannot be used (it is not there);
+// empty when it can, or when none was given.
+std::string run_directory_problem(const std::string& given);

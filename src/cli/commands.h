@@ -4,7 +4,8 @@
 #include <vector>
 
 // Exit statuses of `dbupgrade`. A run that stops exits with its status (2,
-// 5, 6, 7); otherwise 3 goes before 4. Scripts rely on the numbers: keep them.
+// 5, 6, 7); otherwise 3 goes before 4 before 8. Scripts rely on the numbers:
+// keep them.
 enum ExitStatus : int {
     kExitDone = 0,
     kExitUsage = 1,            // bad usage, a missing or unreadable settings file, a failed check/prepare/pack/unpack
@@ -14,6 +15,7 @@ enum ExitStatus : int {
     kExitDatabaseFailure = 5,  // stopped by a database failure: marker unreadable, connection lost
     kExitLockHeld = 6,         // another upgrade holds the lock; nothing changed
     kExitBackupFailed = 7,     // the backup failed; nothing changed
+    kExitIncomplete = 8,       // verify found an object missing
 };
 
 using Arguments = std::vector<std::string>;
@@ -21,6 +23,7 @@ using Arguments = std::vector<std::string>;
 // Each subcommand gets the arguments after its own name.
 int run_command(const Arguments& args);
 int backup_command(const Arguments& args);
+int verify_command(const Arguments& args);
 int pack_command(const Arguments& args);
 int list_command(const Arguments& args);
 int unpack_command(const Arguments& args);

@@ -16,8 +16,10 @@ struct Subcommand {
 
 constexpr Subcommand kSubcommands[] = {
     {"run", run_command,
-     "run [--settings FILE] [--run-dir DIR] [--no-procs] [--dry-run] [--backup-to SERVER_FILE] [--report FILE]"},
+     "run [--settings FILE] [--run-dir DIR] [--no-procs] [--dry-run] [--backup-to SERVER_FILE] [--report FILE]\n"
+     "                [--verify]"},
     {"backup", backup_command, "backup SERVER_FILE [--settings FILE]"},
+    {"verify", verify_command, "verify [--settings FILE] [--run-dir DIR]"},
     {"pack", pack_command, "pack SRC_DIR [-o FILE]"},
     {"list", list_command, "list FILE"},
     {"unpack", unpack_command, "unpack FILE -C DIR"},
@@ -37,14 +39,14 @@ constexpr std::string_view kExitStatuses =
     "     damaged, an entry rejected or failed, a failed script batch,\n"
     "     the script directory missing                                     fix the package or scripts, run again\n"
     "  5  stopped by a database failure: the marker could not be read,\n"
-    "     or the connection was lost                                       retry\n"
+    "     or the connection was lost; verify: a check not answered         retry\n"
     "  6  another upgrade holds the lock; nothing was changed              retry later\n"
     "  7  the backup failed; nothing was changed                           fix the backup path\n"
     "  8  the run ended without error, but verify found the database\n"
     "     incomplete                                                       investigate\n"
     "A run that stops (2, 5, 6, 7) exits with that status; otherwise the first\n"
-    "that applies of 3, 4 and 8. Status 8 is kept for verify, which this\n"
-    "version does not have yet.\n";
+    "that applies of 3, 4 and 8. verify alone: 8 when something is missing,\n"
+    "else 5 when a check was not answered.\n";
 
 void print_usage(std::ostream& out) {
     out << "usage: dbupgrade SUBCOMMAND [ARGS]    (dbupgrade SUBCOMMAND --help: one subcommand)\n\n";

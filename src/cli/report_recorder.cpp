@@ -8,6 +8,7 @@
 #include "runtime/files.h"
 #include "runtime/list_box.h"
 #include "runtime/session.h"
+#include "upgrade/verify_schema.h"
 #include "upgrade/version_marker.h"
 
 #include <utility>
@@ -92,6 +93,23 @@ void ReportRecorder::list_reset(const ListBox& list) {
 
 void ReportRecorder::line_inserted(const ListBox& list, const std::string& text) {
     if (list.name() == "lb_2") progress_line(text);
+}
+
+void ReportRecorder::checked(const std::vector<SchemaCheck>& planned, const SchemaVerification& answered) {
+    using Verdict = CheckRecord::Verdict;
+    const std::string unasked = answered.connection_lost ? "the connection was lost" : "not asked";
+    report_.checks.emplace();
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+        CheckRecord record{from_ansi(planned[i].expected), from_ansi(planned[i].made_by), Verdict::not_checked, unasked};
+        if (i < answered.results.size()) {
+            const CheckResult& result = answered.results[i];
+            record.verdict = result.verdict == CheckVerdict::present   ? Verdict::present
+                             : result.verdict == CheckVerdict::missing ? Verdict::missing
+                                                                       : Verdict::not_checked;
+            record.reason = from_ansi(result.reason);
+        }
+        report_.checks->push_back(std::move(record));
+    }
 }
 
 // Auto-commit comes on only for the installer, whose drops and creates each

@@ -10,6 +10,8 @@
 
 class ListBox;
 class Session;
+struct SchemaCheck;
+struct SchemaVerification;
 
 // Fills a RunReport from what the run shows at its seams: every call on the
 // session (ReportingSession), every message box and every change of the
@@ -37,6 +39,9 @@ public:
     void message(const std::string& title, const std::string& text);
     void list_reset(const ListBox& list);
     void line_inserted(const ListBox& list, const std::string& text);
+    // After a verification: every check of `planned`, answered as in
+    // `answered` or, past its end, not asked.
+    void checked(const std::vector<SchemaCheck>& planned, const SchemaVerification& answered);
 
 private:
     struct ScriptProgress {

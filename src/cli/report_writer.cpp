@@ -72,6 +72,21 @@ json array_of(const std::vector<Record>& records, json (*to_json)(const Record&)
     return out;
 }
 
+const char* verdict_name(CheckRecord::Verdict verdict) {
+    switch (verdict) {
+        case CheckRecord::Verdict::present: return "present";
+        case CheckRecord::Verdict::missing: return "missing";
+        case CheckRecord::Verdict::not_checked: return "not checked";
+    }
+    return "";
+}
+
+json check_json(const CheckRecord& check) {
+    json out{{"expected", check.expected}, {"made_by", check.made_by}, {"verdict", verdict_name(check.verdict)}};
+    if (check.verdict == CheckRecord::Verdict::not_checked) out["reason"] = check.reason;
+    return out;
+}
+
 json message_json(const MessageRecord& message) { return {{"title", message.title}, {"text", message.text}}; }
 
 }  // namespace
@@ -91,6 +106,7 @@ std::string report_json(const RunReport& report) {
         {"scripts", array_of(report.scripts, script_json)},
         {"entries", array_of(report.entries, entry_json)},
         {"messages", array_of(report.messages, message_json)},
+        {"checks", report.checks ? array_of(*report.checks, check_json) : json(nullptr)},
         {"exit_status", report.exit_status},
     };
     if (!report.problem.empty()) out["problem"] = report.problem;

@@ -7,6 +7,7 @@
 #include "cli/report_writer.h"
 #include "cli/reporting_session.h"
 #include "cli/reporting_view.h"
+#include "cli/run_verification.h"
 #include "runtime/files.h"
 #include "runtime/odbc_session.h"
 #include "runtime/settings_store.h"
@@ -29,13 +30,16 @@ namespace {
 
 constexpr std::string_view kSynopsis =
     "run [--settings FILE] [--run-dir DIR] [--no-procs] [--dry-run] [--backup-to SERVER_FILE] [--report FILE]\n"
-    "  SERVER_FILE is a path on the database server's file system, not on this computer";
+    "    [--verify]\n"
+    "  SERVER_FILE is a path on the database server's file system, not on this computer;\n"
+    "  --verify checks afterwards that the database holds what the run was meant to give it";
 
 struct RunOptions {
     std::string settings_file;  // as given; empty for the default file
     std::string run_dir;        // as given; empty for the current directory
     bool no_procs = false;
     bool dry_run = false;
+    bool verify = false;
     std::string backup_to;    // as given; empty: no backup
     std::string report_file;  // as given; empty: no report
 };
@@ -51,6 +55,7 @@ bool take_flag(Arguments& args, const std::string& flag) {
 bool parse_run_options(Arguments args, RunOptions& options, int& exit_status) {
     options.no_procs = take_flag(args, "--no-procs");
     options.dry_run = take_flag(args, "--dry-run");
+    options.verify = take_flag(args, "--verify");
     ParsedArguments parsed;
     if (!parse_arguments(args, kSynopsis, 0, {"--settings", "--run-dir", "--backup-to", "--report"}, parsed, exit_status))
         return false;
@@ -68,11 +73,13 @@ bool parse_run_options(Arguments args, RunOptions& options, int& exit_status) {
 std::string option_problem(const RunOptions& options, std::string& ansi_backup_path) {
     const std::filesystem::path settings_file = settings_file_argument(options.settings_file);
     if (std::string problem = settings_file_problem(settings_file); !problem.empty()) return problem;
-    if (!options.run_dir.empty() && !directory_exists(path_argument(options.run_dir)))
-        return "run directory '" + argument_for_terminal(options.run_dir) + "': not found";
+    if (std::string problem = run_directory_problem(options.run_dir); !problem.empty()) return problem;
     if (!options.backup_to.empty() && !backup_path_argument(options.backup_to, ansi_backup_path))
         return "backup path '" + argument_for_terminal(options.backup_to) +
                "' is empty or holds a character that GBK cannot hold";
+    if (options.dry_run && options.verify)
+        return "--verify checks what a run changed, and a dry run changes nothing (dbupgrade verify checks the "
+               "database as it is)";
     return {};
 }
 
@@ -83,10 +90,6 @@ std::string report_file_problem(const RunOptions& options) {
     const std::filesystem::path directory = report.parent_path();
     if (directory_exists(directory)) return {};
     return "report directory '" + path_for_terminal(directory) + "' not found";
-}
-
-std::filesystem::path run_path(const RunOptions& options) {
-    return options.run_dir.empty() ? current_directory() : path_argument(options.run_dir);
 }
 
 void print_line(const std::string& ansi) { std::cout << for_terminal(ansi) << std::endl; }
@@ -150,7 +153,7 @@ int upgrade(w_db_upgrade& w, const RunContext& run, bool dry_run_only) {
 int connect_and_upgrade(const RunOptions& options, const std::string& backup_path, RunReport& report) {
     const std::unique_ptr<Settings> settings = open_settings(settings_file_argument(options.settings_file));
     OdbcSession connected(odbc_driver_name(*settings));
-    const std::filesystem::path runpath = run_path(options);
+    const std::filesystem::path runpath = run_directory_argument(options.run_dir);
     ReportRecorder recorder(report, runpath / "db.dat");
     ReportingSession sqlca(connected, recorder, /*sends_changes=*/true);
     ConsoleServices ops(std::cout);
@@ -160,8 +163,9 @@ int connect_and_upgrade(const RunOptions& options, const std::string& backup_pat
     w.is_runpath = runpath;
     cbx_proc_toggled(w, /*checked=*/!options.no_procs);
 
-    const int exit_status =
+    int exit_status =
         ue_postopen(w) ? upgrade(w, {connected, recorder, backup_path}, options.dry_run) : kExitNoConnection;
+    if (options.verify) exit_status = verify_after_run(w, recorder, !options.no_procs, exit_status);
     // What the run left, for the report: one more read-only query, only when asked for.
     if (!options.report_file.empty() && report.marker_before && !sqlca.connection_lost) query_version_marker(sqlca);
     sqlca.disconnect();

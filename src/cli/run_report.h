@@ -40,6 +40,16 @@ struct EntryRecord {
     std::string error;  // failed: the server's text
 };
 
+// One check of `run --verify`, as it was answered.
+struct CheckRecord {
+    enum class Verdict { present, missing, not_checked };
+
+    std::string expected;  // what should be there
+    std::string made_by;   // the catalogue statement, script or package entry that should have made it
+    Verdict verdict = Verdict::present;
+    std::string reason;    // not_checked: the server's text, the answer as it came, or why it was not asked
+};
+
 struct MessageRecord {
     std::string title;
     std::string text;
@@ -58,6 +68,7 @@ struct RunReport {
     std::vector<ScriptRecord> scripts;
     std::vector<EntryRecord> entries;
     std::vector<MessageRecord> messages;
+    std::optional<std::vector<CheckRecord>> checks;  // none when the run did not verify
     std::string problem;  // why the run did not start (bad usage), else empty
     int exit_status = 0;
 };

@@ -6,17 +6,12 @@
 
 namespace {
 
-constexpr bool is_lead_byte(char byte) {
-    const auto value = static_cast<unsigned char>(byte);
-    return value >= 0x81 && value <= 0xFE;
-}
-
 // Looked up for every character of code, so a table rather than a chain of tests.
 constexpr std::array<bool, 256> kWordStarts = [] {
     std::array<bool, 256> words{};
     for (int c = 0; c < 256; ++c)
         words[std::size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                                c == '_' || c == '@' || c == '#' || c == '$' || is_lead_byte(char(c));
+                                c == '_' || c == '@' || c == '#' || c == '$' || is_gbk_lead_byte(char(c));
     return words;
 }();
 
@@ -36,7 +31,7 @@ bool may_open(char byte) { return byte == '-' || byte == '/' || byte == '\'' || 
 }  // namespace
 
 std::size_t SqlScanner::after_character(std::size_t at) const {
-    return is_lead_byte(text_[at]) && at + 1 < text_.size() ? at + 2 : at + 1;
+    return is_gbk_lead_byte(text_[at]) && at + 1 < text_.size() ? at + 2 : at + 1;
 }
 
 void SqlScanner::classify() {

@@ -18,7 +18,7 @@ inline std::string_view trim_spaces(std::string_view text) {
 // A byte that starts a double-byte GBK character. The byte after it is that
 // character's second half whatever its value, '\\' (0x5C) and '|' among them,
 // so a search for a single-byte character has to step over it.
-inline bool is_gbk_lead_byte(char c) {
+constexpr bool is_gbk_lead_byte(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte >= 0x81 && byte <= 0xFE;
 }

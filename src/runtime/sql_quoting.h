@@ -4,8 +4,8 @@
 #include <string_view>
 
 // Quoting of names and texts placed into T-SQL statements, on ANSI (GBK)
-// bytes. Neither ']' nor '\'' is ever the second byte of a GBK character, so
-// doubling them byte by byte is safe.
+// bytes. A ']' can be the second byte of a GBK character ("\xB1\x5D"), which
+// must stay as it is; a '\'' never is.
 
 // A bracketed name ("[my shop]"), so that a database called "my shop" or
 // "a-b" is still reachable; a ']' inside the name is doubled.

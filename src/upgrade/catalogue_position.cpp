@@ -29,6 +29,16 @@ const CatalogueEntry* catalogue_entry_at(CataloguePosition position) {
     return nullptr;
 }
 
+CataloguePosition script_dir_rebuild_position() {
+    CataloguePosition position{{}, 0};
+    for (const CatalogueEntry& entry : step_catalogue()) {
+        if (entry.step != position.step) position = {entry.step, 0};
+        ++position.number;
+        if (entry.kind == EntryKind::script_dir_rebuild) return position;
+    }
+    return {{}, 0};
+}
+
 std::string describe_position(CataloguePosition position) {
     std::string words = "step " + std::string(position.step) + ", statement " + std::to_string(position.number);
     const CatalogueEntry* entry = catalogue_entry_at(position);

@@ -122,7 +122,8 @@ constexpr CataloguePosition kWithoutChecks[] = {
     {"20170521", 6},
     // The rebuild from the installed script directory: its objects are the
     // procedures of that directory, which differ from one installation to the
-    // next, so no fixed row can name them.
+    // next, so no fixed row can name them; they are checked script by script
+    // (procedure_checks.h).
     {"20170521", 50},
     // The rights insertion adds rows only for menu entries that had none, for
     // the operators of that moment; operators and rights change afterwards.

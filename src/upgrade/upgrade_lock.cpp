@@ -39,11 +39,19 @@ LockOutcome lock_outcome(const std::string& answer, const Session& after) {
     return refused ? LockOutcome::held_elsewhere : LockOutcome::not_taken;
 }
 
-UpgradeLock::UpgradeLock(Session& sqlca) : sqlca_(sqlca) {
+namespace {
+
+LockOutcome take_lock(Session& sqlca, const char* query) {
     std::string answer;
-    sqlca_.select_one(kUpgradeLockQuery, answer);
-    outcome_ = lock_outcome(answer, sqlca_);
+    sqlca.select_one(query, answer);
+    return lock_outcome(answer, sqlca);
 }
+
+}  // namespace
+
+UpgradeLock::UpgradeLock(Session& sqlca) : sqlca_(sqlca), outcome_(take_lock(sqlca, kUpgradeLockQuery)) {}
+
+LockOutcome take_verify_lock(Session& sqlca) { return take_lock(sqlca, kVerifyLockQuery); }
 
 UpgradeLock::~UpgradeLock() {
     // Its outcome is not examined: whatever stays held, the server frees with the session.

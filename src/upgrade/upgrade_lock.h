@@ -16,6 +16,14 @@ inline constexpr const char* kUpgradeLockQuery =
 inline constexpr const char* kUpgradeLockRelease =
     "exec sp_releaseapplock @Resource = N'db_upgrade_pos', @LockOwner = 'Session'";
 
+// The same lock in shared mode, for a verification of the database: any
+// number of verifications hold it together, but none while an upgrade holds
+// it, so that no verification reports the half-done work of a running
+// upgrade as missing; an upgrade, in turn, finds it held while one runs.
+inline constexpr const char* kVerifyLockQuery =
+    "declare @r int exec @r = sp_getapplock @Resource = N'db_upgrade_pos', @LockMode = 'Shared', "
+    "@LockOwner = 'Session', @LockTimeout = 0 select @r";
+
 enum class LockOutcome {
     granted,          // the procedure returned 0 or more
     held_elsewhere,   // -1, -2, -3, or the refusal's own error: another session holds it; nothing may change
@@ -47,6 +55,11 @@ private:
     Session& sqlca_;
     LockOutcome outcome_;
 };
+
+// Takes the shared lock of a verification and keeps it for the rest of the
+// session: a verification sends nothing but single-row queries, so there is
+// no release; the server frees the lock when the session ends.
+LockOutcome take_verify_lock(Session& sqlca);
 
 // Tells the operator what the outcome means for the upgrade: the message box
 // for a lock held elsewhere, the progress line for going on unlocked. True

@@ -210,7 +210,7 @@ TEST_P(SubcommandHelpTest, DashHAndDashDashHelpPrintTheSynopsisAndExitZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Subcommands, SubcommandHelpTest,
-                         ::testing::Values("run", "pack", "list", "unpack", "prepare", "check"));
+                         ::testing::Values("run", "backup", "verify", "pack", "list", "unpack", "prepare", "check"));
 
 TEST(HelpCommand, ListsEveryExitStatus) {
     TempDir dir;

@@ -25,6 +25,10 @@ inline const std::string kLockQuery =
     "declare @r int exec @r = sp_getapplock @Resource = N'db_upgrade_pos', @LockMode = 'Exclusive', "
     "@LockOwner = 'Session', @LockTimeout = 0 select @r";
 inline const std::string kLockRelease = "exec sp_releaseapplock @Resource = N'db_upgrade_pos', @LockOwner = 'Session'";
+// The same lock in shared mode, which a verification takes and never releases.
+inline const std::string kVerifyLockQuery =
+    "declare @r int exec @r = sp_getapplock @Resource = N'db_upgrade_pos', @LockMode = 'Shared', "
+    "@LockOwner = 'Session', @LockTimeout = 0 select @r";
 
 inline const std::string kProductVersionQuery = "select convert(nvarchar(128), SERVERPROPERTY('ProductVersion'))";
 

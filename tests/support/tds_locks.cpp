@@ -20,38 +20,39 @@ std::optional<PeerAnswer> AppLocks::answer(int connection, const std::string& te
     if (!takes && !releases) return std::nullopt;
     const std::optional<std::string> resource = resource_of(text);
     if (!resource) return PeerAnswer::fail(201, "Procedure expects parameter '@Resource', which was not supplied.");
-    return takes ? take(connection, *resource) : release(connection, *resource);
+    if (releases) return release(connection, *resource);
+    return take(connection, *resource, text.find("@LockMode = 'Shared'") != std::string::npos);
 }
 
-PeerAnswer AppLocks::take(int connection, const std::string& resource) {
-    const auto it = held_.find(resource);
-    if (it == held_.end()) {
-        held_.emplace(resource, Held{connection, 1});
-        return PeerAnswer::row("0");
+PeerAnswer AppLocks::take(int connection, const std::string& resource, bool shared) {
+    Held& held = held_[resource];
+    const bool alone = held.counts.empty() || (held.counts.size() == 1 && held.counts.contains(connection));
+    if (!alone && !(shared && held.shared)) {
+        if (refusal_error) return PeerAnswer::row_after_error("-1", refusal_error->number, refusal_error->message);
+        return PeerAnswer::row("-1");
     }
-    if (it->second.connection == connection) {
-        ++it->second.count;
-        return PeerAnswer::row("0");
-    }
-    if (refusal_error) return PeerAnswer::row_after_error("-1", refusal_error->number, refusal_error->message);
-    return PeerAnswer::row("-1");
+    held.shared = shared && (held.counts.empty() || held.shared);
+    ++held.counts[connection];
+    return PeerAnswer::row("0");
 }
 
 PeerAnswer AppLocks::release(int connection, const std::string& resource) {
     const auto it = held_.find(resource);
-    if (it == held_.end() || it->second.connection != connection)
+    if (it == held_.end() || !it->second.counts.contains(connection))
         return PeerAnswer::fail(1223, "Cannot release the application lock (Database Principal: 'public', Resource: '" +
                                           resource + "') because it is not currently held.");
-    if (--it->second.count == 0) held_.erase(it);
+    if (--it->second.counts[connection] == 0) it->second.counts.erase(connection);
+    if (it->second.counts.empty()) held_.erase(it);
     return PeerAnswer::uncounted();
 }
 
 void AppLocks::release_all(int connection) {
-    std::erase_if(held_, [connection](const auto& entry) { return entry.second.connection == connection; });
+    for (auto& [resource, held] : held_) held.counts.erase(connection);
+    std::erase_if(held_, [](const auto& entry) { return entry.second.counts.empty(); });
 }
 
 std::optional<int> AppLocks::holder(const std::string& resource) const {
     const auto it = held_.find(resource);
     if (it == held_.end()) return std::nullopt;
-    return it->second.connection;
+    return it->second.counts.begin()->first;
 }

@@ -7,11 +7,13 @@
 #include <string>
 
 // Application locks as SQL Server keeps them for a session owner
-// (sp_getapplock / sp_releaseapplock with @LockOwner = 'Session'): one
-// exclusive lock per resource, granted to one connection at a time (again to
-// the same one, counted), freed when released as often as it was taken or
-// when its connection ends. A request that finds the lock taken by another
-// connection gets -1 at once, as with @LockTimeout = 0.
+// (sp_getapplock / sp_releaseapplock with @LockOwner = 'Session'), per
+// resource: exclusive (the default) to one connection at a time, or shared
+// ("@LockMode = 'Shared'") to any number of connections at once. A
+// connection may take a lock again (counted) whenever it is the only holder;
+// its part is freed when released as often as it was taken or when the
+// connection ends. A request that another connection's lock keeps out gets
+// -1 at once, as with @LockTimeout = 0.
 class AppLocks {
 public:
     // With it, a refusal also raises this error before the status, as SQL
@@ -21,16 +23,17 @@ public:
     // The answer when `text` (UTF-8) takes or releases a lock; none otherwise.
     std::optional<PeerAnswer> answer(int connection, const std::string& text);
     void release_all(int connection);
-    // The connection that holds the lock on `resource`, if any.
+    // The connection that holds the lock on `resource` (the first one, when
+    // shared), if any.
     std::optional<int> holder(const std::string& resource) const;
 
 private:
     struct Held {
-        int connection;
-        int count;
+        bool shared = false;
+        std::map<int, int> counts;  // connection -> times taken
     };
 
-    PeerAnswer take(int connection, const std::string& resource);
+    PeerAnswer take(int connection, const std::string& resource, bool shared);
     PeerAnswer release(int connection, const std::string& resource);
 
     std::map<std::string, Held> held_;

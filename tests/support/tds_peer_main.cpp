@@ -22,15 +22,17 @@ struct Options {
     std::string record_file;
     tds::Version version = tds::Version::v7_4;
     bool refuse_login = false;
+    bool objects_present = false;
 };
 
 int usage(const std::string& problem) {
     std::cerr << "tds_peer: " << problem << "\n"
               << "usage: tds_peer [--port 0] [--marker VALUE] [--record FILE|-] [--tds 7.1|7.2|7.3|7.4] "
-                 "[--refuse-login]\n"
+                 "[--refuse-login] [--objects-present]\n"
               << "  --port     only 0 (a free port, printed as the first line) is supported\n"
               << "  --marker   the version-marker row's value; without it the row does not exist\n"
-              << "  --record   append one line per request to FILE ('-': standard output)\n";
+              << "  --record   append one line per request to FILE ('-': standard output)\n"
+              << "  --objects-present  every check of dbupgrade verify finds its object\n";
     return 1;
 }
 
@@ -42,6 +44,8 @@ bool parse(int argc, char** argv, Options& options, std::string& problem) {
         const bool has_value = i + 1 < argc;
         if (arg == "--refuse-login") {
             options.refuse_login = true;
+        } else if (arg == "--objects-present") {
+            options.objects_present = true;
         } else if (!has_value) {
             problem = "missing or unknown argument: " + arg;
             return false;
@@ -102,6 +106,8 @@ int main(int argc, char** argv) {
     peer.set_marker(options.marker);
     peer.speak(options.version);
     if (options.refuse_login) peer.refuse_login(18456, "Login failed for user 'vantrel'.");
+    // Each check is one query of this shape that reads 1 when its object is there.
+    if (options.objects_present) peer.answer_prefix("select case when ", PeerAnswer::row("1"));
     if (record) peer.on_record([record](const std::string& line) { *record << one_line(line) << std::endl; });
 
     std::cout << peer.server_name() << std::endl;

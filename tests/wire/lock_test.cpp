@@ -1,6 +1,8 @@
 // The upgrade lock through FreeTDS against the peer, which keeps application
 // locks per connection as SQL Server does: granted to the first session,
-// refused to the others, freed when released or when the session ends.
+// refused to the others, freed when released or when the session ends; in
+// shared mode, as a verification takes it, granted to many sessions at once
+// but to none while an upgrade holds it.
 
 #include "wire_fixture.h"
 
@@ -11,6 +13,7 @@ namespace {
 
 using statements::kLockQuery;
 using statements::kLockRelease;
+using statements::kVerifyLockQuery;
 
 const std::string kResource = "db_upgrade_pos";
 
@@ -92,6 +95,24 @@ TEST_F(LockFixture, ALostConnectionIsNeitherGrantedNorReleased) {
         EXPECT_EQ(lock.outcome(), LockOutcome::connection_lost);
     }
     EXPECT_EQ(peer.transcript(), Lines{"batch: " + kLockQuery});
+}
+
+TEST_F(LockFixture, VerificationsShareTheLockButNeitherSharesItWithAnUpgrade) {
+    connect_other();
+    ASSERT_EQ(take_verify_lock(other), LockOutcome::granted);
+    EXPECT_EQ(take_verify_lock(sqlca), LockOutcome::granted) << "a second verification";
+    {
+        const UpgradeLock upgrade(sqlca);
+        EXPECT_EQ(upgrade.outcome(), LockOutcome::held_elsewhere) << "an upgrade while another session verifies";
+    }
+
+    other.disconnect();
+    sqlca.disconnect();
+    ASSERT_TRUE(wf_connect_db(w));
+    connect_other();
+    const UpgradeLock upgrade(sqlca);
+    ASSERT_EQ(upgrade.outcome(), LockOutcome::granted) << "both verifications ended with their sessions";
+    EXPECT_EQ(take_verify_lock(other), LockOutcome::held_elsewhere) << "a verification while an upgrade runs";
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "peer_run.h"
 
+#include "statements.h"
+
+const Lines kConnectionBatches{"SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED", "use master",
+                               statements::kKelvoranQuery, "use [pos]"};
+
 ProcessResult run_subcommand(const Lines& args) {
     Lines all{"run"};
     all.insert(all.end(), args.begin(), args.end());
@@ -40,4 +45,16 @@ int connection_of_login(const TdsPeer& peer, int n) {
     for (const PeerRequest& r : peer.requests())
         if (r.kind == PeerRequest::Kind::login && --n == 0) return r.connection;
     return 0;
+}
+
+LockHolder::LockHolder(const TdsPeer& peer) {
+    session_.server_name = peer.server_name();
+    session_.database = "pos";
+    session_.login_id = "vantrel";
+    session_.login_password = "qorbimt";
+    session_.auto_commit = true;
+    session_.connect();
+    std::string status;
+    session_.select_one(statements::kLockQuery, status);
+    EXPECT_EQ(status, "0") << "the lock was not granted";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dbupgrade_process.h"
+#include "runtime/odbc_session.h"
 #include "tds_peer.h"
 #include "temp_dir.h"
 
@@ -34,8 +35,25 @@ struct PeerRunFixture : ::testing::Test {
     ProcessResult command(const std::string& subcommand, const Lines& args) const;
 };
 
+// What every connection of the tool sends first, as the window connects (the
+// database in the settings is "pos").
+extern const Lines kConnectionBatches;
+
 // The statement texts of the batches that came on `connection`.
 Lines batches_of(const TdsPeer& peer, int connection);
 
 // The connection of the n-th login (1-based) that the peer saw.
 int connection_of_login(const TdsPeer& peer, int n);
+
+// Another computer's session that holds the upgrade lock, as a running
+// upgrade does, until it goes.
+class LockHolder {
+public:
+    explicit LockHolder(const TdsPeer& peer);
+    ~LockHolder() { session_.disconnect(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+private:
+    OdbcSession session_{"FreeTDS"};
+};

@@ -4,7 +4,6 @@
 
 #include "peer_run.h"
 
-#include "runtime/odbc_session.h"
 #include "statements.h"
 
 #include <chrono>
@@ -17,31 +16,13 @@ using statements::kLockQuery;
 
 const std::string kLockHeldLine = "[Corvane商业管理软件] 另一台电脑正在升级此数据库，请等它完成后再运行本程序。";
 
-// What every connection of the tool sends before it asks for the lock.
-const Lines kConnection{"SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED", "use master", statements::kKelvoranQuery,
-                        "use [pos]"};
-
 Lines plus(Lines head, const Lines& tail) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
 }
 
 struct HeldLockFixture : PeerRunFixture {
-    OdbcSession other{"FreeTDS"};
-
-    // Another computer's session holds the lock.
-    HeldLockFixture() {
-        other.server_name = peer.server_name();
-        other.database = "pos";
-        other.login_id = "vantrel";
-        other.login_password = "qorbimt";
-        other.auto_commit = true;
-        other.connect();
-        std::string status;
-        other.select_one(kLockQuery, status);
-        EXPECT_EQ(status, "0");
-    }
-    ~HeldLockFixture() override { other.disconnect(); }
+    LockHolder other{peer};  // another computer's upgrade
 };
 
 TEST_F(HeldLockFixture, RunExitsWithSixAfterTheLockQueryAlone) {
@@ -51,7 +32,7 @@ TEST_F(HeldLockFixture, RunExitsWithSixAfterTheLockQueryAlone) {
 
     EXPECT_EQ(result.exit_status, 6) << result.out << result.err;
     EXPECT_EQ(lines_of(result.out), Lines{kLockHeldLine});
-    EXPECT_EQ(batches_of(peer, connection_of_login(peer, 2)), plus(kConnection, {kLockQuery}));
+    EXPECT_EQ(batches_of(peer, connection_of_login(peer, 2)), plus(kConnectionBatches, {kLockQuery}));
     EXPECT_EQ(peer.marker(), std::nullopt);
 }
 
@@ -60,7 +41,7 @@ TEST_F(HeldLockFixture, BackupExitsWithSixWithoutBackingUp) {
 
     EXPECT_EQ(result.exit_status, 6) << result.out << result.err;
     EXPECT_EQ(lines_of(result.out), Lines{kLockHeldLine});
-    EXPECT_EQ(batches_of(peer, connection_of_login(peer, 2)), plus(kConnection, {kLockQuery}));
+    EXPECT_EQ(batches_of(peer, connection_of_login(peer, 2)), plus(kConnectionBatches, {kLockQuery}));
 }
 
 TEST_F(PeerRunFixture, ServerWithoutTheLockProcedureRunsUnlockedAndSaysSo) {
@@ -91,12 +72,12 @@ TEST_F(PeerRunFixture, ASecondRunStopsAtTheLockWhileTheFirstRunsAndSendsNoChange
 
     EXPECT_EQ(second.exit_status, 6) << second.out << second.err;
     EXPECT_EQ(lines_of(second.out), Lines{kLockHeldLine});
-    EXPECT_EQ(batches_of(peer, connection_of_login(peer, 2)), plus(kConnection, {kLockQuery}));
+    EXPECT_EQ(batches_of(peer, connection_of_login(peer, 2)), plus(kConnectionBatches, {kLockQuery}));
 
     EXPECT_EQ(first_result.exit_status, 0) << first_result.out << first_result.err;
     const Lines first_batches = batches_of(peer, connection_of_login(peer, 1));
-    ASSERT_GT(first_batches.size(), kConnection.size());
-    EXPECT_EQ(first_batches[kConnection.size()], kLockQuery);
+    ASSERT_GT(first_batches.size(), kConnectionBatches.size());
+    EXPECT_EQ(first_batches[kConnectionBatches.size()], kLockQuery);
     EXPECT_EQ(first_batches.back(), statements::kLockRelease);
     EXPECT_EQ(peer.marker(), "20170521");
     EXPECT_EQ(peer.lock_holder("db_upgrade_pos"), std::nullopt);

@@ -1,0 +1,60 @@
+#include "cli/command_arguments.h"
+#include "cli/commands.h"
+#include "cli/console_services.h"
+#include "cli/console_view.h"
+#include "cli/verification_output.h"
+#include "procpack/script_dir_rebuild.h"
+#include "runtime/odbc_session.h"
+#include "runtime/settings_store.h"
+#include "upgrade/database_verification.h"
+#include "upgrade/verification_plan.h"
+#include "window/w_db_upgrade.h"
+#include "window/window_open.h"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr std::string_view kSynopsis =
+    "verify [--settings FILE] [--run-dir DIR]\n"
+    "  checks that the database holds what the upgrade and the procedures of DIR/db.dat are meant to give it";
+
+// A file that cannot be read would leave its objects unchecked, and a verification
+// that passes over them would say more than it knows.
+int refuse_unreadable(const std::vector<std::string>& problems) {
+    for (const std::string& problem : problems) std::cerr << "dbupgrade: verify: " << for_terminal(problem) << '\n';
+    return kExitUsage;
+}
+
+int verify_connected(w_db_upgrade& w) {
+    const VerificationPlan plan = plan_verification(script_directory(w.settings), w.is_runpath / "db.dat", w.sqlca.dbms);
+    if (!plan.problems.empty()) return refuse_unreadable(plan.problems);
+    const DatabaseVerification verification = verify_database(w.sqlca, plan.checks);
+    print_verification(plan, verification, w.view, std::cout);
+    return verification_exit_status(verification);
+}
+
+}  // namespace
+
+int verify_command(const Arguments& args) {
+    ParsedArguments parsed;
+    int exit_status = kExitDone;
+    if (!parse_arguments(args, kSynopsis, 0, {"--settings", "--run-dir"}, parsed, exit_status)) return exit_status;
+    const std::filesystem::path settings_file = settings_file_argument(parsed.option("--settings", {}));
+    const std::string run_dir = parsed.option("--run-dir", {});
+    for (const std::string& problem : {settings_file_problem(settings_file), run_directory_problem(run_dir)})
+        if (!problem.empty()) return usage_error("verify: " + problem);
+
+    const std::unique_ptr<Settings> settings = open_settings(settings_file);
+    OdbcSession sqlca(odbc_driver_name(*settings));
+    ConsoleServices ops(std::cout);
+    ConsoleView view(ops, std::cout);
+    w_db_upgrade w(sqlca, view, *settings);
+    w.is_runpath = run_directory_argument(run_dir);
+    exit_status = ue_postopen(w) ? verify_connected(w) : kExitNoConnection;
+    sqlca.disconnect();
+    return exit_status;
+}

@@ -1,0 +1,109 @@
+#include "upgrade/procedure_checks.h"
+
+#include "procpack/package_format.h"
+#include "temp_dir.h"
+#include "upgrade/verification_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string procedure(const std::string& name) {
+    return "drop procedure " + name + "\r\ngo\r\ncreate procedure " + name + "\r\nas\r\nbegin\r\nselect 1\r\nend";
+}
+
+std::vector<std::string> expected_of(const std::vector<SchemaCheck>& checks) {
+    std::vector<std::string> expected;
+    for (const SchemaCheck& check : checks) expected.push_back(check.expected);
+    return expected;
+}
+
+TEST(PackageChecks, EachEntryMeantForTheServerGivesOneCheckOfItsObjectEncrypted) {
+    const std::string package = write_package({
+        {"pr_a_MS.sql", procedure("dbo.pr_a")},
+        {"pr_b_ANY5.sql", procedure("pr_b")},
+        {"tr_c_MS.sql", "create trigger [dbo].[tr c] on t_c for insert as begin end"},
+        {"fn_d_MS.sql", "create function fn_d() returns int as begin return 1 end"},
+        {"pr_e_ms.sql", procedure("pr_e")},
+    });
+    const std::vector<EntryView> entries = split_package(package).entries;
+
+    const std::vector<SchemaCheck> checks = package_checks(entries, "MSS");
+
+    ASSERT_EQ(expected_of(checks), (std::vector<std::string>{"encrypted procedure pr_a", "encrypted trigger tr c"}));
+    EXPECT_EQ(checks[0].query,
+              "select case when exists (select 1 from syscomments where id = object_id(N'pr_a') and encrypted = 1)"
+              " then 1 else 0 end");
+    EXPECT_EQ(checks[0].made_by, "db.dat entry pr_a_MS.sql");
+    // A blank would end the name where OBJECT_ID reads it.
+    EXPECT_NE(checks[1].query.find("object_id(N'[tr c]')"), std::string::npos) << checks[1].query;
+    EXPECT_EQ(expected_of(package_checks(entries, "ODBC")), std::vector<std::string>{"encrypted procedure pr_b"});
+}
+
+TEST(ScriptChecks, EachBatchThatCreatesAnObjectGivesOneCheckThatItExists) {
+    const std::vector<SchemaCheck> checks = script_checks(
+        "a.sql", "if object_id('pr_x') is not null drop procedure pr_x\r\nGO\r\n"
+                 "create procedure pr_x as begin select 1 end\r\nGO\r\n"
+                 "create proc [it's] as begin select 2 end\r\nGO\r\n");
+
+    ASSERT_EQ(expected_of(checks), (std::vector<std::string>{"procedure pr_x", "procedure it's"}));
+    EXPECT_EQ(checks[0].query, "select case when object_id(N'pr_x') is null then 0 else 1 end");
+    EXPECT_EQ(checks[1].query, "select case when object_id(N'[it''s]') is null then 0 else 1 end");
+    EXPECT_EQ(checks[0].made_by, "step 20170521, statement 50 (script a.sql, batch 2)");
+    EXPECT_EQ(checks[1].made_by, "step 20170521, statement 50 (script a.sql, batch 3)");
+}
+
+struct PlanFixture : ::testing::Test {
+    TempDir dir;
+    std::filesystem::path scripts = dir.path() / "32k" / "";
+    std::filesystem::path package = dir.path() / "db.dat";
+    const std::size_t catalogue_checks = expected_schema_checks().size();
+
+    std::vector<std::string> planned_after_the_catalogue(const VerificationPlan& plan) const {
+        if (plan.checks.size() < catalogue_checks) return {"fewer checks than the catalogue's"};
+        return expected_of({plan.checks.begin() + std::ptrdiff_t(catalogue_checks), plan.checks.end()});
+    }
+};
+
+TEST_F(PlanFixture, TheCatalogueThenTheScriptsInNameOrderThenThePackage) {
+    dir.write("32k/b.sql", procedure("pr_b"));
+    dir.write("32k/A.sql", procedure("pr_a"));
+    dir.write("32k/notes.txt", procedure("pr_not_a_script"));
+    dir.write("db.dat", write_package({{"pr_p_MS.sql", procedure("pr_p")}}));
+
+    const VerificationPlan plan = plan_verification(scripts, package, "MSS");
+
+    EXPECT_EQ(plan.problems, std::vector<std::string>{});
+    EXPECT_EQ(planned_after_the_catalogue(plan),
+              (std::vector<std::string>{"procedure pr_a", "procedure pr_b", "encrypted procedure pr_p"}));
+}
+
+TEST_F(PlanFixture, WhatCannotBeReadIsNamedAndTheRestIsStillChecked) {
+    dir.write("32k/a.sql", procedure("pr_a"));
+    dir.write("db.dat", write_package({{"pr_p_MS.sql", procedure("pr_p")}}) + "\r\n");
+
+    const VerificationPlan damaged = plan_verification(scripts, package, "MSS");
+    const VerificationPlan missing = plan_verification(dir.path() / "none" / "", dir.path() / "none.dat", "MSS");
+
+    // ASCII paths, with the platform's separators.
+    const auto shown = [&](const std::filesystem::path& path) { return (dir.path() / path).string(); };
+    EXPECT_EQ(damaged.problems, std::vector<std::string>{"package " + shown("db.dat") + " is damaged"});
+    EXPECT_EQ(planned_after_the_catalogue(damaged), std::vector<std::string>{"procedure pr_a"});
+    const std::filesystem::path none_dir = std::filesystem::path("none") / "";
+    EXPECT_EQ(missing.problems, (std::vector<std::string>{"script directory " + shown(none_dir) + " cannot be listed",
+                                                          "package " + shown("none.dat") + " not found"}));
+    EXPECT_EQ(missing.checks.size(), catalogue_checks);
+}
+
+TEST_F(PlanFixture, NoScriptDirectoryAndNoPackageLeaveTheCatalogueAlone) {
+    const VerificationPlan plan = plan_verification({}, {}, "MSS");
+
+    EXPECT_EQ(plan.problems, std::vector<std::string>{});
+    EXPECT_EQ(plan.checks.size(), catalogue_checks);
+}
+
+}  // namespace
