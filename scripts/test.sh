@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds everything and runs every test.
+# Sets up a fresh Debian 12 machine, builds everything and runs every test:
+# the Linux suite, then the Windows edition of each width under Wine (the
+# engine tests, dbupgrade.exe against the TDS test peer, the shipped programs
+# and the zip), each suite with its own summary. Fails if any suite fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --windows-cross
 cmake --preset default
 cmake --build --preset default
-# The engine and dbupgrade must keep building for the store computers' Windows.
-cmake --preset windows-cross
-cmake --build --preset windows-cross
-QT_QPA_PLATFORM=offscreen ctest --preset default
+for preset in windows-cross windows-cross-32; do
+    cmake --preset "$preset"
+    cmake --build --preset "$preset"
+done
+
+status=0
+QT_QPA_PLATFORM=offscreen ctest --preset default || status=1
+# The Windows tests need the Linux build too: dbupgrade.exe's test runs beside the peer.
+ctest --preset windows-cross || status=1
+ctest --preset windows-cross-32 || status=1
+exit $status

@@ -10,8 +10,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QIcon>
 #include <QListWidget>
-#include <QStyle>
 
 namespace {
 
@@ -42,7 +42,8 @@ void MainWindow::set_up_window() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromUtf8(spec.title));
-    setWindowIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
+    // The program's own icon, the one that the Windows executables carry.
+    setWindowIcon(QIcon(QStringLiteral(":/dbinstall.ico")));
     apply_colours(*this, Paint{Paint::Source::inherited, 0, 0, 0}, spec.background);
     // The border stays resizable, but nothing follows the size: the controls
     // keep their places, as the layout was drawn for this one size.

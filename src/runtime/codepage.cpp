@@ -14,50 +14,117 @@ namespace {
 constexpr unsigned kAnsiCodePage = 936;
 
 #ifdef _WIN32
-std::wstring widen(std::string_view text, unsigned code_page, bool strict) {
-    if (text.empty()) return {};
-    const DWORD flags = strict ? MB_ERR_INVALID_CHARS : 0;
-    const int size = MultiByteToWideChar(code_page, flags, text.data(), int(text.size()), nullptr, 0);
-    if (size <= 0) return {};
-    std::wstring wide(size_t(size), L'\0');
-    MultiByteToWideChar(code_page, flags, text.data(), int(text.size()), wide.data(), size);
-    return wide;
-}
+constexpr wchar_t kReplacementCharacter = 0xFFFD;
 
-bool narrow(const std::wstring& wide, unsigned code_page, bool strict, std::string& out) {
-    if (wide.empty()) { out.clear(); return true; }
-    BOOL lossy = FALSE;
-    BOOL* lossy_flag = (strict && code_page != CP_UTF8) ? &lossy : nullptr;
-    const int size = WideCharToMultiByte(code_page, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, lossy_flag);
-    if (size <= 0 || lossy) return false;
-    std::string result(size_t(size), '\0');
-    WideCharToMultiByte(code_page, 0, wide.data(), int(wide.size()), result.data(), size, nullptr, nullptr);
-    out = std::move(result);
+// Both exact conversions leave `out` untouched when they fail.
+bool widen_exact(std::string_view text, unsigned code_page, std::wstring& out) {
+    if (text.empty()) {
+        out.clear();
+        return true;
+    }
+    const int size = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), nullptr, 0);
+    if (size <= 0) return false;
+    std::wstring wide(size_t(size), L'\0');
+    MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), wide.data(), size);
+    out = std::move(wide);
     return true;
 }
 
-bool convert(std::string_view text, unsigned from, unsigned to, bool strict, std::string& out) {
-    if (text.empty()) { out.clear(); return true; }
-    const std::wstring wide = widen(text, from, strict);
-    if (wide.empty()) return false;
-    return narrow(wide, to, strict, out);
+// Without best-fit mapping: a character GBK lacks is a loss, not a look-alike.
+bool narrow_exact(std::wstring_view wide, unsigned code_page, std::string& out) {
+    if (wide.empty()) {
+        out.clear();
+        return true;
+    }
+    const bool utf8 = code_page == CP_UTF8;
+    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    BOOL lossy = FALSE;
+    BOOL* lossy_flag = utf8 ? nullptr : &lossy;
+    const int size = WideCharToMultiByte(code_page, flags, wide.data(), int(wide.size()), nullptr, 0, nullptr, lossy_flag);
+    if (size <= 0 || lossy) return false;
+    std::string narrow(size_t(size), '\0');
+    WideCharToMultiByte(code_page, flags, wide.data(), int(wide.size()), narrow.data(), size, nullptr, nullptr);
+    out = std::move(narrow);
+    return true;
+}
+
+// UTF-8 to UTF-16 with each malformed sequence as U+FFFD.
+std::wstring widen_utf8(std::string_view text) {
+    if (text.empty()) return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    if (size <= 0) return {};
+    std::wstring wide(size_t(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), size);
+    return wide;
+}
+
+// Bytes of the GBK character that starts at `at`: two for a lead byte with a
+// trail byte after it, else one.
+size_t gbk_sequence_length(std::string_view text, size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x81 || lead == 0xFF || at + 1 >= text.size()) return 1;
+    const auto trail = static_cast<unsigned char>(text[at + 1]);
+    return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
+}
+
+// Windows would turn a byte that is not GBK into a private-use character;
+// one U+FFFD per lost character says what happened, as iconv's path does.
+std::wstring widen_gbk(std::string_view text) {
+    std::wstring wide;
+    if (widen_exact(text, kAnsiCodePage, wide)) return wide;
+    std::wstring piece;
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = gbk_sequence_length(text, at);
+        if (widen_exact(text.substr(at, length), kAnsiCodePage, piece)) {
+            wide += piece;
+            at += length;
+        } else {
+            wide += kReplacementCharacter;
+            ++at;
+        }
+    }
+    return wide;
+}
+
+// Windows would write one '?' per UTF-16 unit; a surrogate pair is one character.
+std::string narrow_gbk(std::wstring_view wide) {
+    std::string out;
+    if (narrow_exact(wide, kAnsiCodePage, out)) return out;
+    std::string piece;
+    for (size_t at = 0; at < wide.size();) {
+        const bool pair = IS_HIGH_SURROGATE(wide[at]) && at + 1 < wide.size() && IS_LOW_SURROGATE(wide[at + 1]);
+        const size_t length = pair ? 2 : 1;
+        out += narrow_exact(wide.substr(at, length), kAnsiCodePage, piece) ? piece : std::string(1, '?');
+        at += length;
+    }
+    return out;
 }
 
 bool convert_utf8_to_ansi(std::string_view text, bool strict, std::string& out) {
-    return convert(text, CP_UTF8, kAnsiCodePage, strict, out);
+    if (!strict) {
+        out = narrow_gbk(widen_utf8(text));
+        return true;
+    }
+    std::wstring wide;
+    return widen_exact(text, CP_UTF8, wide) && narrow_exact(wide, kAnsiCodePage, out);
 }
+
 bool convert_ansi_to_utf8(std::string_view text, bool strict, std::string& out) {
-    return convert(text, kAnsiCodePage, CP_UTF8, strict, out);
+    std::wstring wide;
+    if (!strict) wide = widen_gbk(text);
+    else if (!widen_exact(text, kAnsiCodePage, wide)) return false;
+    return narrow_exact(wide, CP_UTF8, out);
 }
 
 std::u16string convert_ansi_to_utf16(std::string_view text) {
-    const std::wstring wide = widen(text, kAnsiCodePage, /*strict=*/false);
+    const std::wstring wide = widen_gbk(text);
     return std::u16string(wide.begin(), wide.end());
 }
-std::string convert_utf16_to_ansi(std::u16string_view text) {
-    std::string out;
-    narrow(std::wstring(text.begin(), text.end()), kAnsiCodePage, /*strict=*/false, out);
-    return out;
+bool convert_utf16_to_ansi(std::u16string_view text, bool strict, std::string& out) {
+    const std::wstring wide(text.begin(), text.end());
+    if (strict) return narrow_exact(wide, kAnsiCodePage, out);
+    out = narrow_gbk(wide);
+    return true;
 }
 #else
 const char* const kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
@@ -132,11 +199,9 @@ std::u16string convert_ansi_to_utf16(std::string_view text) {
     std::memcpy(wide.data(), bytes.data(), wide.size() * sizeof(char16_t));
     return wide;
 }
-std::string convert_utf16_to_ansi(std::u16string_view text) {
-    std::string out;
-    convert("GBK", kUtf16, std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)),
-            /*strict=*/false, "?", out);
-    return out;
+bool convert_utf16_to_ansi(std::u16string_view text, bool strict, std::string& out) {
+    return convert("GBK", kUtf16, std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)),
+                   strict, "?", out);
 }
 #endif
 
@@ -156,7 +221,11 @@ std::string from_ansi(std::string_view ansi) {
 
 std::u16string ansi_to_utf16(std::string_view ansi) { return convert_ansi_to_utf16(ansi); }
 
-std::string utf16_to_ansi(std::u16string_view utf16) { return convert_utf16_to_ansi(utf16); }
+std::string utf16_to_ansi(std::u16string_view utf16) {
+    std::string out;
+    convert_utf16_to_ansi(utf16, /*strict=*/false, out);
+    return out;
+}
 
 bool try_to_ansi(std::string_view utf8, std::string& out) {
     return convert_utf8_to_ansi(utf8, /*strict=*/true, out);
@@ -164,4 +233,8 @@ bool try_to_ansi(std::string_view utf8, std::string& out) {
 
 bool try_from_ansi(std::string_view ansi, std::string& out) {
     return convert_ansi_to_utf8(ansi, /*strict=*/true, out);
+}
+
+bool try_utf16_to_ansi(std::u16string_view utf16, std::string& out) {
+    return convert_utf16_to_ansi(utf16, /*strict=*/true, out);
 }

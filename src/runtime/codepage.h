@@ -26,3 +26,5 @@ std::string utf16_to_ansi(std::u16string_view utf16);
 // `out` untouched, when the input does not convert without loss.
 bool try_to_ansi(std::string_view utf8, std::string& out);
 bool try_from_ansi(std::string_view ansi, std::string& out);
+bool try_utf16_to_ansi(std::u16string_view utf16, std::string& out);
+

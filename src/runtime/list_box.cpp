@@ -35,9 +35,7 @@ bool match_from(const std::string& name, size_t n, const std::string& pattern, s
 // has no GBK form (such a file cannot be named in the package or the list).
 bool ansi_name(const fs::path& file_name, std::string& name) {
 #ifdef _WIN32
-    name = utf16_to_ansi(file_name.u16string());
-    std::u16string back = ansi_to_utf16(name);
-    return back == file_name.u16string();
+    return try_utf16_to_ansi(file_name.u16string(), name);
 #else
     return try_to_ansi(file_name.string(), name);
 #endif

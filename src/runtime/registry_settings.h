@@ -11,7 +11,8 @@ class RegistrySettings : public Settings {
 public:
     explicit RegistrySettings(std::string key_path);
 
-    // Values come through the ANSI entry point, in the system code page.
+    // Values come through the wide entry point and become GBK with code
+    // page 936, whatever the system code page is.
     bool read(const std::string& name, std::string& target) const override;
     // Through the wide entry point: a path holds whatever characters Windows allows.
     bool read_path(const std::string& name, std::filesystem::path& target) const override;

@@ -103,7 +103,7 @@ TEST_F(InstallerFixture, LostConnectionStopsTheInstallerAtOnceWithItsOwnMessage)
 
 // ö has no GBK form; the package was taken for missing in such a folder.
 TEST_F(InstallerFixture, PackageInAFolderOutsideGbkIsFound) {
-    const std::filesystem::path folder = run_dir.path() / "Jörg";
+    const std::filesystem::path folder = run_dir.path() / u8"Jörg";
     std::filesystem::create_directory(folder);
     run_dir.write("Jörg/db.dat", write_package({entry("MS_1.sql", "pr_1")}));
     EXPECT_EQ(install_package(sqlca, ops, folder / "db.dat"), InstallOutcome::installed);

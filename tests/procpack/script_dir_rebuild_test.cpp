@@ -1,7 +1,6 @@
 #include "procpack/script_dir_rebuild.h"
 
 #include "map_settings.h"
-#include "no_read_access.h"
 #include "procpack/script_batches.h"
 #include "recording_operator.h"
 #include "runtime/codepage.h"
@@ -9,6 +8,10 @@
 #include "runtime/list_box.h"
 #include "scripted_session.h"
 #include "temp_dir.h"
+
+#ifndef _WIN32
+#include "no_read_access.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -158,7 +161,7 @@ TEST_F(RebuildFixture, FileThatVanishedAfterTheListingCountsAsAFailure) {
 // ö has no GBK form: the folder still works, and a script named with it is
 // listed as failed rather than left out unseen.
 TEST_F(RebuildFixture, PathOutsideGbkIsFoundAndAScriptNameOutsideGbkFails) {
-    const std::filesystem::path folder = install_dir.path() / "Jörg";
+    const std::filesystem::path folder = install_dir.path() / u8"Jörg";
     settings.paths["PATH"] = folder;
     std::filesystem::create_directories(folder / "32k");
     install_dir.write("Jörg/32k/a.sql", "print 'a'\nGO\n");
@@ -171,6 +174,8 @@ TEST_F(RebuildFixture, PathOutsideGbkIsFoundAndAScriptNameOutsideGbkFails) {
                                          "lb_2: a.sql完成", "msgbox [提示] 存储过程重建完成，1 个批处理失败"}));
 }
 
+#ifndef _WIN32
+// Permissions and capabilities as Linux has them.
 TEST_F(RebuildFixture, ScriptDirectoryThatCannotBeListedFailsTheRebuild) {
     script("a.sql", "print 'a'\nGO\n");
     const NoPermissions locked(install_dir.path() / "32k");
@@ -182,6 +187,7 @@ TEST_F(RebuildFixture, ScriptDirectoryThatCannotBeListedFailsTheRebuild) {
     EXPECT_EQ(transcript.lines(), (Lines{"lb_2: 无法读取脚本目录：" + (install_dir.path() / "32k/").string(),
                                          "msgbox [提示] 存储过程重建失败：无法读取脚本目录"}));
 }
+#endif
 
 TEST_F(RebuildFixture, DirectoryWithoutScriptsEndsWithTheSuccessMessage) {
     script("notes.txt", "print 'not a script'\nGO\n");
@@ -209,7 +215,9 @@ TEST_P(MissingScriptDirTest, IsNamedInTheProgressListAndTheRebuildFails) {
 
     EXPECT_FALSE(outcome.directory_found);
     EXPECT_FALSE(outcome.all_rebuilt());
-    const std::string shown = GetParam().shown_directory.empty() ? "未设置 PATH" : (install_dir.path() / GetParam().shown_directory).string();
+    const std::string shown = GetParam().shown_directory.empty()
+                                  ? "未设置 PATH"
+                                  : (install_dir.path() / GetParam().shown_directory).make_preferred().string();
     EXPECT_EQ(transcript.lines(), (Lines{"lb_2: 找不到脚本目录：" + shown, "msgbox [提示] 存储过程重建失败：找不到脚本目录"}));
     EXPECT_EQ(lb_1.count(), 0);
 }

@@ -126,9 +126,12 @@ private slots:
         QVERIFY(key_of("cbx_proc").isEmpty());
     }
 
-    void has_the_title_and_frame_of_a_fixed_dialog_window() {
+    void has_the_title_icon_and_frame_of_a_fixed_dialog_window() {
         Harness h;
         QCOMPARE(h.window.windowTitle(), QString("专卖店软件数据库升级"));
+        // The program's own icon, the one in the Windows executables.
+        const QList<QSize> icon_sizes = h.window.windowIcon().availableSizes();
+        QVERIFY2(icon_sizes.contains(QSize(16, 16)) && icon_sizes.contains(QSize(32, 32)), "icon missing or unreadable");
         const Qt::WindowFlags flags = h.window.windowFlags();
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));

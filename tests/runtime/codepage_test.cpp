@@ -39,7 +39,11 @@ TEST(CodepageLoss, ExactConversionRefusesACharacterOutsideGbk) {
     const std::string emoji = "a\xF0\x9F\x98\x80";
     std::string out = "kept";
     EXPECT_FALSE(try_to_ansi(emoji, out));
+    EXPECT_FALSE(try_utf16_to_ansi(u"a\U0001F600", out));
+    EXPECT_FALSE(try_utf16_to_ansi(std::u16string{u'a', char16_t(0xD800)}, out));
     EXPECT_EQ(out, "kept");
+    ASSERT_TRUE(try_utf16_to_ansi(u"p_会员", out));
+    EXPECT_EQ(out, "p_\xBB\xE1\xD4\xB1");
 }
 
 TEST(CodepageLoss, LenientConversionReplacesEachLostCharacterOnce) {

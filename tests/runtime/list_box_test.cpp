@@ -29,7 +29,7 @@ TEST(ListBoxListing, OrdinaryMatchingFilesSortedIgnoringCase) {
 
     EXPECT_EQ(list.items(), (Items{"A.sql", "b.sql", "C.SQL", to_ansi("会员.sql")}));
     // Each item keeps its file as the file system names it.
-    EXPECT_EQ(list.file_name(4), std::filesystem::path("会员.sql"));
+    EXPECT_EQ(list.file_name(4), std::filesystem::path(u8"会员.sql"));
     EXPECT_EQ(list.file_name(5), std::filesystem::path());
     EXPECT_EQ(list.item(4), "\xBB\xE1\xD4\xB1.sql");
     EXPECT_TRUE(report.listed);
@@ -38,7 +38,14 @@ TEST(ListBoxListing, OrdinaryMatchingFilesSortedIgnoringCase) {
 
 TEST(ListBoxListing, NameWithoutGbkFormIsLeftOutAndReported) {
     TempDir dir;
-    for (const char* name : {"a.sql", "\xF0\x9F\x98\x80.sql", "\xF0\x9F\x98\x80.txt", "bad\xFF.sql"}) dir.write(name, "x");
+#ifdef _WIN32
+    // Names are UTF-16 there: a character that GBK lacks, a Korean syllable.
+    const char* const odd = "bad\xED\x95\x9C.sql";
+#else
+    // Not even UTF-8: a name that only a file system of byte names holds.
+    const char* const odd = "bad\xFF.sql";
+#endif
+    for (const char* name : {"a.sql", "\xF0\x9F\x98\x80.sql", "\xF0\x9F\x98\x80.txt", odd}) dir.write(name, "x");
     ListBox list;
 
     ListingReport report = list.fill_from_directory(dir.path(), "*.sql");

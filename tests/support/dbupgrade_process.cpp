@@ -17,23 +17,29 @@ std::string shell_quoted(const std::string& text) {
 
 }  // namespace
 
-ProcessResult run_dbupgrade(const std::vector<std::string>& args, const ProcessSetup& setup) {
+ProcessResult run_process(const std::vector<std::string>& command, const ProcessSetup& setup) {
     // The output goes to files of a directory of its own, so that it neither
     // mixes standard output with error nor shows in the test's directory.
     const TempDir capture;
     const std::filesystem::path output = setup.output.empty() ? capture.path() / "out" : setup.output;
-    std::string command = "timeout 60 " + shell_quoted(DBUPGRADE_PATH);
-    for (const std::string& arg : args) command += " " + shell_quoted(arg);
-    command += " </dev/null >" + shell_quoted(output.string()) + " 2>" + shell_quoted((capture.path() / "err").string());
-    for (const std::string& variable : setup.environment) command = shell_quoted(variable) + " " + command;
-    if (!setup.environment.empty()) command = "env " + command;
-    if (!setup.directory.empty()) command = "cd " + shell_quoted(setup.directory.string()) + " && " + command;
-    const int raw = std::system(command.c_str());
+    std::string line = "timeout 60";
+    for (const std::string& word : command) line += " " + shell_quoted(word);
+    line += " </dev/null >" + shell_quoted(output.string()) + " 2>" + shell_quoted((capture.path() / "err").string());
+    for (const std::string& variable : setup.environment) line = shell_quoted(variable) + " " + line;
+    if (!setup.environment.empty()) line = "env " + line;
+    if (!setup.directory.empty()) line = "cd " + shell_quoted(setup.directory.string()) + " && " + line;
+    const int raw = std::system(line.c_str());
     ProcessResult result;
     result.exit_status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     if (setup.output.empty()) result.out = read_bytes(output);
     result.err = read_bytes(capture.path() / "err");
     return result;
+}
+
+ProcessResult run_dbupgrade(const std::vector<std::string>& args, const ProcessSetup& setup) {
+    std::vector<std::string> command{DBUPGRADE_PATH};
+    command.insert(command.end(), args.begin(), args.end());
+    return run_process(command, setup);
 }
 
 ProcessResult run_dbupgrade(const std::vector<std::string>& args, const std::filesystem::path& directory) {

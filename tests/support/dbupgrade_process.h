@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-// The built `dbupgrade` run as a process, as an administrator runs it.
+// The built `dbupgrade` run as a process, as an administrator runs it; the
+// Windows build's tests run dbupgrade.exe under Wine the same way.
 struct ProcessResult {
     int exit_status = -1;  // -1 when it did not exit normally
-    std::string out;       // standard output, as written (UTF-8)
+    std::string out;       // standard output, as written (UTF-8; the console code page on Windows)
     std::string err;       // standard error
 };
 
@@ -18,9 +19,13 @@ struct ProcessSetup {
     std::filesystem::path output;          // where standard output goes; captured when empty
 };
 
-// Runs `dbupgrade ARGS`, standard input empty, and waits for it to end; one
-// that has not ended after a minute is killed (exit status 124), so that a
-// command that blocks fails its test instead of holding it.
+// Runs `command` (a program, then its arguments), standard input empty, and
+// waits for it to end; one that has not ended after a minute is killed (exit
+// status 124), so that a command that blocks fails its test instead of
+// holding it.
+ProcessResult run_process(const std::vector<std::string>& command, const ProcessSetup& setup);
+
+// Runs the Linux build's `dbupgrade ARGS` that way.
 ProcessResult run_dbupgrade(const std::vector<std::string>& args, const ProcessSetup& setup);
 ProcessResult run_dbupgrade(const std::vector<std::string>& args, const std::filesystem::path& directory = {});
 

@@ -1,6 +1,6 @@
 #include "temp_dir.h"
 
-#include "runtime/codepage.h"
+#include "runtime/files.h"
 
 #include <fstream>
 #include <iterator>
@@ -27,10 +27,17 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ignored);
 }
 
-std::string TempDir::ansi() const { return to_ansi(path_.string()); }
+namespace {
+
+// UTF-8 names, whatever narrow strings mean to the platform's paths.
+fs::path from_utf8(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+}  // namespace
+
+std::string TempDir::ansi() const { return path_text(path_); }
 
 fs::path TempDir::write(const std::string& name, const std::string& bytes) const {
-    const fs::path target = path_ / name;
+    const fs::path target = path_ / from_utf8(name);
     fs::create_directories(target.parent_path());
     std::ofstream out(target, std::ios::binary);
     out.write(bytes.data(), std::streamsize(bytes.size()));

@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <tuple>
 
 namespace {
 
-long rows_made_by(CataloguePosition position) {
+std::ptrdiff_t rows_made_by(CataloguePosition position) {
     const auto rows = expected_objects();
     return std::count_if(rows.begin(), rows.end(),
                          [&](const ExpectedObject& row) { return row.made_by == position; });

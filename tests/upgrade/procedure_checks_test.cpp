@@ -89,11 +89,13 @@ TEST_F(PlanFixture, WhatCannotBeReadIsNamedAndTheRestIsStillChecked) {
     const VerificationPlan damaged = plan_verification(scripts, package, "MSS");
     const VerificationPlan missing = plan_verification(dir.path() / "none" / "", dir.path() / "none.dat", "MSS");
 
-    const std::string shown = dir.path().string();  // ASCII
-    EXPECT_EQ(damaged.problems, std::vector<std::string>{"package " + shown + "/db.dat is damaged"});
+    // ASCII paths, with the platform's separators.
+    const auto shown = [&](const std::filesystem::path& path) { return (dir.path() / path).string(); };
+    EXPECT_EQ(damaged.problems, std::vector<std::string>{"package " + shown("db.dat") + " is damaged"});
     EXPECT_EQ(planned_after_the_catalogue(damaged), std::vector<std::string>{"procedure pr_a"});
-    EXPECT_EQ(missing.problems, (std::vector<std::string>{"script directory " + shown + "/none/ cannot be listed",
-                                                          "package " + shown + "/none.dat not found"}));
+    const std::filesystem::path none_dir = std::filesystem::path("none") / "";
+    EXPECT_EQ(missing.problems, (std::vector<std::string>{"script directory " + shown(none_dir) + " cannot be listed",
+                                                          "package " + shown("none.dat") + " not found"}));
     EXPECT_EQ(missing.checks.size(), catalogue_checks);
 }
 

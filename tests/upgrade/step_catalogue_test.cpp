@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ std::vector<CatalogueEntry> entries_of(const std::string& step) {
     return found;
 }
 
-long statements_in(const std::vector<CatalogueEntry>& entries) {
+std::ptrdiff_t statements_in(const std::vector<CatalogueEntry>& entries) {
     return std::count_if(entries.begin(), entries.end(),
                          [](const CatalogueEntry& entry) { return entry.kind == EntryKind::statement; });
 }
@@ -64,7 +65,7 @@ TEST(StepCatalogue, OnlyTheSeventhRenumberingStatementCommitsTheFirstSix) {
 }
 
 TEST(StepCatalogue, TextsHoldRealTabsAndNoBackslash) {
-    long tabs = 0;
+    std::ptrdiff_t tabs = 0;
     for (const CatalogueEntry& entry : step_catalogue()) {
         tabs += std::count(entry.text.begin(), entry.text.end(), '\t');
         EXPECT_EQ(entry.text.find('\\'), std::string::npos) << entry.text;

@@ -38,7 +38,7 @@ TEST_F(WindowFixture, DevelopmentRunShowsTheMaintenanceControls) {
 // ö has no GBK form: the run directory is kept as the file system names it.
 TEST_F(WindowFixture, RunPathIsTheCurrentDirectoryWhateverItsCharacters) {
     TempDir temp;
-    const std::filesystem::path here = temp.path() / "Jörg";
+    const std::filesystem::path here = temp.path() / u8"Jörg";
     std::filesystem::create_directory(here);
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(here);

@@ -1,9 +1,9 @@
 // The whole upgrade through the real client: every catalogue statement, the
 // marker, the commits and the script-directory rebuild, as the server sees them.
 
+#include "upgrade_stream.h"
 #include "wire_fixture.h"
 
-#include "catalogue_lines.h"
 #include "statements.h"
 #include "temp_dir.h"
 #include "runtime/session_fields.h"
@@ -13,38 +13,7 @@
 
 namespace {
 
-const std::string kMarkerQuery = "batch: " + statements::kMarkerQuery;
-const std::string kMarkerInsert = "batch: " + statements::kMarkerInsert;
-const std::string kMarkerReset = "batch: " + statements::kMarkerReset;
-const std::string kLock = "batch: " + statements::kLockQuery;
-const std::string kRelease = "batch: " + statements::kLockRelease;
 const std::string kRightsInsert = "insert t_sys_oper_grant select distinct oper_id";
-
-// FreeTDS turns a commit in auto-commit mode into nothing on the wire: there
-// is no transaction to end. Checked here so that a change shows.
-const Lines kCommitInAutoCommit{};
-
-// The end of every click: auto-commit off opens a transaction, the closing
-// commit ends it and opens the next; then the lock taken first goes.
-const Lines kClosing{"tm: begin", "tm: commit and begin", kRelease};
-
-// Two installed scripts, GBK, CR LF line ends, batches ended by GO lines.
-const char* const kScriptA = "create procedure p_会员 as\r\nselect '会员积分查询'\r\nGO\r\n";
-const char* const kScriptB = "create procedure p_tab as\r\n\tselect 1\r\ngo\r\n";
-const Lines kScriptBatches{"batch: \ncreate procedure p_会员 as\nselect '会员积分查询'",
-                           "batch: \ncreate procedure p_tab as\n\tselect 1"};
-
-Lines catalogue_from(const std::string& step) {
-    return catalogue_lines(step, {.statement = [](const std::string& text) { return "batch: " + text; },
-                                  .after_commit = kCommitInAutoCommit,
-                                  .rebuild = kScriptBatches});
-}
-
-Lines join(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 class UpgradeFixture : public WireFixture {
 protected:
