@@ -5,7 +5,7 @@
 
 # Targets of the programs that the zip ships. Adding a program is adding its
 # target here.
-set(dbup_shipped_programs dbupgrade)
+set(dbup_shipped_programs db_upgrade_pos dbupgrade)
 
 math(EXPR DBUP_WINDOWS_WIDTH "${CMAKE_SIZEOF_VOID_P} * 8")
 

@@ -3,30 +3,37 @@
 # and db_upgrade_pos.exe against the TDS test peer, driven by window_driver.exe
 # as the operator drives it. with_display.sh ends the prefix's server before
 # and after, so these run alone. Included by tests/win32/CMakeLists.txt, which
-# makes the prefix fixture, test_support, GoogleTest, `bits` and the host build.
+# makes the prefix fixture, `bits` and DBUP_HOST_BUILD_DIR.
 
 # The window's cases in one Wine process: one each would pay for a start of
 # Wine and of a display every time. Once on a Chinese Windows (code page 936)
 # and once on a Western one (1252), where the GBK texts must read right all
 # the same.
 add_executable(win32_window_test main_window_test.cpp win32_operator_services_test.cpp)
-target_link_libraries(win32_window_test PRIVATE test_support win32_window gtest_main)
-foreach(run IN ITEMS "win${bits}.win32_window\;zh_CN.UTF-8" "win${bits}.cp1252.win32_window\;C.UTF-8")
-  list(GET run 0 name)
-  list(GET run 1 locale)
+target_link_libraries(win32_window_test PRIVATE test_support win32_window GTest::gtest_main)
+function(dbup_add_window_cases name locale)
   add_test(NAME ${name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_display.sh ${CMAKE_CURRENT_SOURCE_DIR}/wine_run.sh
     $<TARGET_FILE:win32_window_test>)
   set_tests_properties(${name} PROPERTIES
     FIXTURES_REQUIRED wine_prefix RUN_SERIAL ON TIMEOUT 120
     ENVIRONMENT "WINEPREFIX=${wine_prefix};DBUP_WINE_LOCALE=${locale}")
-endforeach()
+endfunction()
+dbup_add_window_cases(win${bits}.win32_window zh_CN.UTF-8)
+dbup_add_window_cases(win${bits}.cp1252.win32_window C.UTF-8)
 
 add_executable(window_driver window_driver.cpp screen_capture.cpp)
 target_link_libraries(window_driver PRIVATE win32_window)
 target_link_options(window_driver PRIVATE -municode)
 
 # The test program runs on Linux beside the peer; the Linux build makes it.
-set(DBUP_WINDOWS_SCREENSHOT ${PROJECT_SOURCE_DIR}/docs/screenshot-windows.png CACHE FILEPATH
+# The 64-bit run pictures the window for the README; the 32-bit one keeps its
+# picture in its own build.
+if(bits EQUAL 64)
+  set(screenshot ${PROJECT_SOURCE_DIR}/docs/screenshot-windows.png)
+else()
+  set(screenshot ${CMAKE_CURRENT_BINARY_DIR}/screenshot-windows.png)
+endif()
+set(DBUP_WINDOWS_SCREENSHOT ${screenshot} CACHE FILEPATH
   "Where the test of db_upgrade_pos.exe puts its picture of the window after the upgrade")
 set(window_test ${DBUP_HOST_BUILD_DIR}/tests/wire/wine_window_test)
 add_test(NAME win${bits}.db_upgrade_pos_exe_against_the_peer

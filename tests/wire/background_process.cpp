@@ -8,19 +8,32 @@
 #include <chrono>
 #include <thread>
 
-BackgroundProcess::BackgroundProcess(const std::string& command, const std::string& log_file) {
-    pid_ = fork();
-    if (pid_ > 0) setpgid(pid_, pid_);  // both sides, so that the group exists before either goes on
-    if (pid_ != 0) return;
+namespace {
+
+[[noreturn]] void become(const std::vector<std::string>& command, const std::filesystem::path& directory,
+                         const std::filesystem::path& log_file) {
     setpgid(0, 0);
     const int input = open("/dev/null", O_RDONLY);
     const int log = open(log_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (input < 0 || log < 0) _exit(127);
+    if (input < 0 || log < 0 || chdir(directory.c_str()) != 0) _exit(127);
     dup2(input, STDIN_FILENO);
     dup2(log, STDOUT_FILENO);
     dup2(log, STDERR_FILENO);
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
     _exit(127);
+}
+
+}  // namespace
+
+BackgroundProcess::BackgroundProcess(const std::vector<std::string>& command, const std::filesystem::path& directory,
+                                     const std::filesystem::path& log_file) {
+    pid_ = fork();
+    if (pid_ == 0) become(command, directory, log_file);
+    // Also here, so that the group exists before either side goes on.
+    if (pid_ > 0) setpgid(pid_, pid_);
 }
 
 BackgroundProcess::~BackgroundProcess() {

@@ -2,22 +2,25 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
-// A shell command running beside the test, in a process group of its own.
-// The destructor ends the group if it still runs.
+// A program running beside the test, in a process group of its own. The
+// destructor ends the group if it still runs.
 class BackgroundProcess {
 public:
-    // Runs `command` with /bin/sh; standard input empty, standard output and
-    // error to `log_file`.
-    BackgroundProcess(const std::string& command, const std::string& log_file);
+    // Runs `command` (a program, then its arguments) in `directory`;
+    // standard input empty, standard output and error to `log_file`.
+    BackgroundProcess(const std::vector<std::string>& command, const std::filesystem::path& directory,
+                      const std::filesystem::path& log_file);
     ~BackgroundProcess();
     BackgroundProcess(const BackgroundProcess&) = delete;
     BackgroundProcess& operator=(const BackgroundProcess&) = delete;
 
-    // Waits at most `seconds` for the command to exit and returns its exit
+    // Waits at most `seconds` for the program to exit and returns its exit
     // status; -1 when it did not exit in time (the group is then ended) or
-    // ended by a signal.
+    // was ended by a signal.
     int wait(int seconds);
 
 private:
