@@ -1,15 +1,18 @@
 // Prepares arbitrary bytes as a package entry. Whatever the input, each
 // outcome must leave its own state: a refused entry keeps its drop text; the
 // create statement is the trimmed entry from a "create " that ends within its
-// first 200 bytes; a prepared one is that text with " with ENCRYPTION " put in
-// once, in code, in front of a whole word "as", "for", "after" or "instead";
-// preparing it again puts a second clause at the same place, since the clause
-// changes nothing of how the text reads; the drop statement is what stood in
-// front of CR LF + "go". The scanner itself must walk every input to its end,
-// one character at a time through code.
+// first 200 bytes; a prepared one is that text either as it was, when its
+// header holds "with" and then "encryption" in code, or with one clause put in,
+// in code, in front of a whole word "as", "for", "after" or "instead" of the
+// header: ", ENCRYPTION " when a "with" of code stands before that place, else
+// " with ENCRYPTION "; preparing "drop procedure p", CR LF, "GO", CR LF and the
+// prepared statement accepts it and gives it back unchanged; the drop statement
+// is what stood in front of CR LF + "go". The scanner itself must walk every
+// input to its end, one character at a time through code.
 #include "procpack/create_text.h"
 #include "procpack/sql_scanner.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,8 +20,10 @@
 
 namespace {
 
-constexpr std::string_view kClause = " with ENCRYPTION ";
+constexpr std::string_view kNewOptionList = " with ENCRYPTION ";
+constexpr std::string_view kNextOption = ", ENCRYPTION ";
 const std::string kUntouched = "untouched drop";
+constexpr std::size_t npos = std::string_view::npos;
 
 void require(bool condition) {
     if (!condition) std::abort();
@@ -49,36 +54,75 @@ void require_scanner_walks(std::string_view text) {
     }
 }
 
-std::string with_clause_at(const std::string& plain, std::size_t at) {
-    return plain.substr(0, at) + std::string(kClause) + plain.substr(at);
+std::string with_clause_at(const std::string& plain, std::size_t at, std::string_view clause) {
+    return plain.substr(0, at) + std::string(clause) + plain.substr(at);
 }
 
-// The clause stands in code, right in front of a whole keyword.
-bool clause_fits_at(const std::string& plain, std::size_t at) {
-    if (at == 0 || starts_word_character(plain[at - 1])) return false;
+std::string_view header_of(std::string_view statement) {
+    return statement.substr(0, find_code_word(statement, {"begin"}));
+}
+
+// The clause stands in code of the header, right in front of a whole keyword,
+// and joins an option list exactly when a "with" of code stands before it,
+// one that does not ask for encryption already.
+bool clause_fits_at(const std::string& plain, std::size_t at, std::string_view clause) {
+    if (at == 0 || at >= header_of(plain).size() || starts_word_character(plain[at - 1])) return false;
     if (find_code_word(std::string_view(plain).substr(at), {"as", "for", "after", "instead"}) != 0) return false;
+    const std::string_view before = std::string_view(plain).substr(0, at);
+    const std::size_t with_at = find_code_word(before, {"with"});
+    if ((with_at != npos) != (clause == kNextOption)) return false;
+    if (with_at != npos && find_code_word(before.substr(with_at), {"encryption"}) != npos) return false;
     for (SqlScanner scan(plain); !scan.done() && scan.at() <= at; scan.next())
         if (scan.at() == at) return scan.part() == SqlPart::code;
     return false;
 }
 
-bool prepares_again_alike(const std::string& prepared, std::size_t at) {
-    std::string again = prepared;
-    std::string drop = kUntouched;
-    return prepare_create_text(again, drop) == CreateTextOutcome::no_go_line && drop == kUntouched &&
-           again == with_clause_at(prepared, at + kClause.size());
+// A header left as it was asks for encryption in an option list of its own.
+bool encrypted_already(const std::string& plain) {
+    const std::string_view header = header_of(plain);
+    const std::size_t with_at = find_code_word(header, {"with"});
+    return with_at != npos && find_code_word(header.substr(with_at), {"encryption"}) != npos;
 }
 
-// `prepared` is `plain` with the clause put in once, at a place where it fits
-// and where a second preparation puts the next one. Where the text around it
-// repeats the clause, several places give the same bytes; one must do.
+// `prepared` is `plain` as it was, or with one clause put in at a place where
+// it fits. Where the text around it repeats the clause, several places give
+// the same bytes; one must do.
 bool clause_put_in_well(const std::string& prepared, const std::string& plain) {
-    if (prepared.size() != plain.size() + kClause.size()) return false;
-    // The clause can start only within the prefix that both texts share.
-    for (std::size_t at = 0; at <= plain.size() && (at == 0 || prepared[at - 1] == plain[at - 1]); ++at)
-        if (prepared.compare(at, kClause.size(), kClause) == 0 && prepared == with_clause_at(plain, at) &&
-            clause_fits_at(plain, at) && prepares_again_alike(prepared, at))
-            return true;
+    if (prepared == plain) return encrypted_already(plain);
+    for (const std::string_view clause : {kNewOptionList, kNextOption}) {
+        if (prepared.size() != plain.size() + clause.size()) continue;
+        // The clause can start only within the prefix that both texts share.
+        for (std::size_t at = 0; at <= plain.size() && (at == 0 || prepared[at - 1] == plain[at - 1]); ++at)
+            if (prepared.compare(at, clause.size(), clause) == 0 && prepared == with_clause_at(plain, at, clause) &&
+                clause_fits_at(plain, at, clause))
+                return true;
+    }
+    return false;
+}
+
+// The prepared statement behind a drop statement and a go line of its own
+// prepares to itself: it asks for encryption already.
+bool prepares_to_itself(const std::string& prepared) {
+    std::string again = "drop procedure p\r\nGO\r\n" + prepared;
+    std::string drop = kUntouched;
+    return prepare_create_text(again, drop) == CreateTextOutcome::prepared && again == prepared &&
+           drop == "drop procedure p";
+}
+
+// `statement` is the trimmed entry `source` from a "create " of its first 200 bytes on.
+bool is_statement_of(const std::string& statement, const std::string& source) {
+    if (statement.size() > source.size() || source.size() - statement.size() + 7 > 200) return false;
+    return source.compare(source.size() - statement.size(), statement.size(), statement) == 0 &&
+           lower_ascii(std::string_view(statement).substr(0, 7)) == "create ";
+}
+
+// `prepared` is the statement of `source` with its clause, if any, put in well.
+bool prepared_from(const std::string& prepared, const std::string& source) {
+    for (const std::size_t added : {std::size_t(0), kNewOptionList.size(), kNextOption.size()}) {
+        if (prepared.size() < added) continue;
+        const std::string plain = source.substr(source.size() - std::min(source.size(), prepared.size() - added));
+        if (is_statement_of(plain, source) && clause_put_in_well(prepared, plain)) return true;
+    }
     return false;
 }
 
@@ -99,18 +143,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string source = trimmed(entry);
-    const std::size_t plain_size = outcome == CreateTextOutcome::no_begin || outcome == CreateTextOutcome::no_as
-                                       ? as_create.size()
-                                       : as_create.size() - kClause.size();
-    require(plain_size <= source.size() && source.size() - plain_size + 7 <= 200);
-    const std::size_t create_at = source.size() - plain_size;
-    const std::string from_create = source.substr(create_at);
-    require(lower_ascii(std::string_view(from_create).substr(0, 7)) == "create ");
     if (outcome == CreateTextOutcome::no_begin || outcome == CreateTextOutcome::no_as) {
-        require(as_create == from_create && as_drop == kUntouched);
+        require(is_statement_of(as_create, source) && as_drop == kUntouched);
         return 0;
     }
-    require(clause_put_in_well(as_create, from_create));
+    require(prepared_from(as_create, source));
+    require(prepares_to_itself(as_create));
     if (outcome == CreateTextOutcome::no_go_line) {
         require(as_drop == kUntouched);
         return 0;

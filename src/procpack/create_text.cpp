@@ -1,5 +1,6 @@
 #include "procpack/create_text.h"
 
+#include "procpack/create_header.h"
 #include "procpack/sql_scanner.h"
 #include "runtime/ascii_text.h"
 
@@ -10,19 +11,7 @@ namespace {
 // The drop statement and "go" line must stand in the opening part of the
 // entry; scripts with a long preamble before "create " are refused.
 constexpr std::size_t kCreateWindow = 200;
-constexpr std::string_view kEncryptionClause = " with ENCRYPTION ";
 constexpr std::size_t npos = std::string_view::npos;
-
-// Where the clause goes in the header (the text from "create " up to
-// "begin"): in front of a trigger's event ("for", "after", "instead of") or
-// "for replication" when one stands before the first "as", else in front of
-// that "as". Whatever follows the first "as" is body, however it reads.
-std::size_t clause_position(std::string_view header) {
-    const std::size_t as_at = find_code_word(header, {"as"});
-    if (as_at == npos) return npos;
-    const std::size_t event_at = find_code_word(header.substr(0, as_at), {"for", "after", "instead"});
-    return event_at != npos ? event_at : as_at;
-}
 
 }  // namespace
 
@@ -40,9 +29,9 @@ CreateTextOutcome prepare_create_text(std::string& as_create, std::string& as_dr
     as_create.erase(0, statement_at);
     const std::size_t begin_at = find_code_word(as_create, {"begin"});
     if (begin_at == npos) return CreateTextOutcome::no_begin;
-    const std::size_t clause_at = clause_position(std::string_view(as_create).substr(0, begin_at));
-    if (clause_at == npos) return CreateTextOutcome::no_as;
-    as_create.insert(clause_at, kEncryptionClause);
+    const EncryptionClause clause = encryption_clause(std::string_view(as_create).substr(0, begin_at));
+    if (clause.at == npos) return CreateTextOutcome::no_as;
+    as_create.insert(clause.at, clause.text);
 
     // The drop statement ends where a line "go" starts; a "go" on the very
     // first line would leave no statement in front of it.

@@ -13,11 +13,11 @@ enum class CreateTextOutcome {
 };
 
 // Splits one entry's script into its drop statement and its create statement
-// with " with ENCRYPTION " put into the header (from "create " to the first
-// "begin"): in front of a trigger's "for", "after" or "instead" (or "for
-// replication") when one stands before the header's first "as", else in front
-// of that "as". "create ", "begin", "as", "for", "after" and "instead" are
-// whole words of code, letter case ignored: text in comments, strings and
+// with encryption asked for in the header (from "create " to the first
+// "begin"), as `encryption_clause` decides: " with ENCRYPTION " or ", ENCRYPTION "
+// in front of the header's AS or of a trigger's event before it, or nothing
+// when the header holds "with ... encryption" already. "create " and "begin"
+// are whole words of code, letter case ignored: text in comments, strings and
 // quoted names and letters inside longer names never match. "create " must
 // end within the first 200 bytes of the entry (spaces trimmed); the drop
 // statement is the text before the first CR LF + "go" in front of it.

@@ -141,6 +141,43 @@ std::vector<PrepareCase> keyword_cases() {
     };
 }
 
+// The header's own AS and an option list it holds already. The first six
+// rows are the reference table; the rest pin down the word rules around them.
+std::vector<PrepareCase> header_cases() {
+    return {
+        prepared("recompile_list", "create procedure p @a int\r\nwith recompile\r\nas\r\nbegin",
+                 "create procedure p @a int\r\nwith recompile\r\n, ENCRYPTION as\r\nbegin"),
+        prepared("execute_as_owner", "create procedure p with execute as owner as begin",
+                 "create procedure p with execute as owner , ENCRYPTION as begin"),
+        prepared("parameter_as_type", "create procedure p (@code AS nvarchar(4)) AS BEGIN",
+                 "create procedure p (@code AS nvarchar(4))  with ENCRYPTION AS BEGIN"),
+        prepared("trigger_execute_as_caller", "create trigger t on x with execute as caller for insert as begin",
+                 "create trigger t on x with execute as caller , ENCRYPTION for insert as begin"),
+        prepared("encrypted_already", "create procedure p with encryption as begin",
+                 "create procedure p with encryption as begin"),
+        prepared("with_in_body", "create procedure p as set nocount on; with c as (select 1 x) select * from c begin",
+                 "create procedure p  with ENCRYPTION as set nocount on; with c as (select 1 x) select * from c begin"),
+        // A double-byte character belongs to the name it stands in.
+        prepared("gbk_parameter_as_type", "create procedure p @\xBB\xE1\xD4\xB1 as int as begin end",
+                 "create procedure p @\xBB\xE1\xD4\xB1 as int  with ENCRYPTION as begin end"),
+        prepared("exec_comment_as", "create procedure p WITH EXEC /* who */ AS 'dbo', RECOMPILE AS BEGIN END",
+                 "create procedure p WITH EXEC /* who */ AS 'dbo', RECOMPILE , ENCRYPTION AS BEGIN END"),
+        prepared("encryption_later_in_list", "create procedure p with recompile, encryption\r\nas\r\nbegin end",
+                 "create procedure p with recompile, encryption\r\nas\r\nbegin end"),
+        prepared("encrypted_trigger", "create trigger t on x with encryption after update as begin end",
+                 "create trigger t on x with encryption after update as begin end"),
+        // Only code counts, and only before the place of the clause.
+        prepared("encryption_in_comment", "create procedure p with recompile /* encryption */ as begin end",
+                 "create procedure p with recompile /* encryption */ , ENCRYPTION as begin end"),
+        prepared("with_in_default", "create procedure p @s varchar(9) = 'with' as begin end",
+                 "create procedure p @s varchar(9) = 'with'  with ENCRYPTION as begin end"),
+        prepared("with_append_after_event", "create trigger t on x for insert with append as begin end",
+                 "create trigger t on x  with ENCRYPTION for insert with append as begin end"),
+        {"only_parameter_as", kDrop + "create procedure p @a as int begin end", Outcome::no_as,
+         "create procedure p @a as int begin end", kOldDrop},
+    };
+}
+
 class PrepareTest : public ::testing::TestWithParam<PrepareCase> {};
 
 TEST_P(PrepareTest, LeavesTheExpectedTextsInBothArguments) {
@@ -156,6 +193,23 @@ INSTANTIATE_TEST_SUITE_P(Statements, PrepareTest, ::testing::ValuesIn(statement_
                          [](const auto& row) { return row.param.label; });
 INSTANTIATE_TEST_SUITE_P(Keywords, PrepareTest, ::testing::ValuesIn(keyword_cases()),
                          [](const auto& row) { return row.param.label; });
+INSTANTIATE_TEST_SUITE_P(Header, PrepareTest, ::testing::ValuesIn(header_cases()),
+                         [](const auto& row) { return row.param.label; });
+
+// A prepared statement asks for encryption already, so it passes through a
+// second preparation as it is.
+TEST(PrepareAgain, PreparedStatementPreparesToItself) {
+    for (const auto& cases : {statement_cases(), keyword_cases(), header_cases()})
+        for (const PrepareCase& row : cases) {
+            if (row.outcome != Outcome::prepared && row.outcome != Outcome::no_go_line) continue;
+            SCOPED_TRACE(row.label);
+            std::string as_create = "drop procedure p\r\nGO\r\n" + row.create;
+            std::string as_drop;
+            EXPECT_EQ(prepare_create_text(as_create, as_drop), Outcome::prepared);
+            EXPECT_EQ(as_create, row.create);
+            EXPECT_EQ(as_drop, "drop procedure p");
+        }
+}
 
 TEST(PrepareBody, ClauseAddsSeventeenBytesAndTheBodyStaysByteForByte) {
     const std::string create = "create procedure p @n int\r\nas\r\n";
