@@ -71,6 +71,7 @@ void ReportRecorder::statement(Kind kind, const std::string& text, const Session
     if (kind == Kind::exec) exec_seen(record, after);
     else if (kind == Kind::autocommit_on && !install_.running) start_install(after);
     else if (kind == Kind::commit && previous_kind_ == Kind::autocommit_off) install_.running = false;
+    else if (kind == Kind::commit && previous_kind_ == Kind::exec) entry_commit_seen(record);
     keep(std::move(record));
 }
 
@@ -132,8 +133,8 @@ void ReportRecorder::entry_handled(EntryRecord::Outcome outcome, const std::stri
 void ReportRecorder::exec_seen(const StatementRecord& record, const Session& after) {
     if (scripts_.running) ++scripts_.batches_sent;
     if (!install_.running || install_.next >= install_.entries.size()) return;
-    // The drop fails harmlessly when the object is new; the create decides
-    // (a commit that fails after it is not told apart).
+    // The drop fails harmlessly when the object is new; the create decides,
+    // unless the commit after it fails.
     if (!install_.drop_sent) {
         install_.drop_sent = true;
         return;
@@ -141,6 +142,16 @@ void ReportRecorder::exec_seen(const StatementRecord& record, const Session& aft
     if (record.outcome == Outcome::not_sent) entry_handled(EntryRecord::Outcome::not_sent, {});
     else if (after.sql_code == 0) entry_handled(EntryRecord::Outcome::installed, {});
     else entry_handled(EntryRecord::Outcome::failed, record.error);
+}
+
+// The installer commits each entry right after its create; when that commit
+// fails, it rolls the entry back and reports it as failed.
+void ReportRecorder::entry_commit_seen(const StatementRecord& record) {
+    if (!install_.running || record.outcome != Outcome::failed || report_.entries.empty()) return;
+    EntryRecord& entry = report_.entries.back();
+    if (entry.outcome != EntryRecord::Outcome::installed) return;
+    entry.outcome = EntryRecord::Outcome::failed;
+    entry.error = record.error;
 }
 
 void ReportRecorder::progress_line(const std::string& text) {

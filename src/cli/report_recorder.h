@@ -67,6 +67,7 @@ private:
     void start_install(const Session& sqlca);
     void entry_handled(EntryRecord::Outcome outcome, const std::string& error);
     void exec_seen(const StatementRecord& record, const Session& after);
+    void entry_commit_seen(const StatementRecord& record);
     void progress_line(const std::string& text);
     void keep(StatementRecord record);
 

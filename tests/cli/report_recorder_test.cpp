@@ -131,6 +131,18 @@ TEST_F(ReportFixture, EveryCallIsAStatementWithItsOutcome) {
     EXPECT_EQ(s[s.size() - 3].kind, Kind::autocommit_off);
 }
 
+// The installer rolls the entry back and stops.
+TEST_F(ReportFixture, AnEntryWhoseCommitFailsIsFailedWithTheCommitsText) {
+    scripted.refuse_call("commit", "The transaction log for database 'pos' is full.");
+
+    click(scripted, /*sends_changes=*/true);
+
+    ASSERT_EQ(report.entries.size(), 1u);
+    EXPECT_EQ(report.entries[0].name, "pr_MS_a.sql");
+    EXPECT_EQ(report.entries[0].outcome, EntryRecord::Outcome::failed);
+    EXPECT_EQ(report.entries[0].error, "The transaction log for database 'pos' is full.");
+}
+
 // A run that writes no report keeps no statement texts, which add up to the
 // size of the package; what each entry came to is still told.
 TEST_F(ReportFixture, WithoutStatementsKeptEntriesAndScriptsAreStillTold) {
