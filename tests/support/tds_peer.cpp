@@ -18,6 +18,9 @@ struct TdsPeer::ConnectionState {
     tds::Version version = tds::Version::v7_4;
     std::uint64_t transaction = 0;
     std::string database{};  // as the login named it
+    // The server rolled the transaction back itself; the client's rollback
+    // of it is refused.
+    bool ended_by_server = false;
 };
 
 namespace {
@@ -316,7 +319,16 @@ bool TdsPeer::on_batch(ConnectionState& c, const Bytes& payload) {
     record(c, {PeerRequest::Kind::batch, text, {}});
     if (drop) return false;
     hold_if_asked(text);
-    return tds::write_message(c.fd, tds::kReply, reply_tokens(answer_batch(c, text), c.version));
+    const PeerAnswer answer = answer_batch(c, text);
+    ByteWriter out;
+    if (answer.ends_transaction && c.transaction != 0) {
+        end_transaction(c, /*commit=*/false);
+        out.raw(tds::envchange_transaction(tds::TransactionChange::rollback, c.transaction));
+        c.transaction = 0;
+        c.ended_by_server = true;
+    }
+    out.raw(reply_tokens(answer, c.version));
+    return tds::write_message(c.fd, tds::kReply, out.bytes());
 }
 
 PeerAnswer TdsPeer::answer_batch(const ConnectionState& c, const std::string& text) {
@@ -343,6 +355,15 @@ bool TdsPeer::on_transaction(ConnectionState& c, const Bytes& payload) {
     if (drop) return false;
     ByteWriter out;
     const bool ends = request.type != unsigned(tds::TmRequestType::begin);
+    const bool refused = ends && c.ended_by_server;
+    if (refused) {
+        const bool commit = request.type == unsigned(tds::TmRequestType::commit);
+        out.raw(tds::error({commit ? 3902u : 3903u, 16,
+                            std::string(commit ? "The COMMIT" : "The ROLLBACK") +
+                                " TRANSACTION request has no corresponding BEGIN TRANSACTION."},
+                           c.version));
+        c.ended_by_server = false;
+    }
     if (ends && c.transaction != 0) {
         const bool commit = request.type == unsigned(tds::TmRequestType::commit);
         end_transaction(c, commit);
@@ -354,7 +375,7 @@ bool TdsPeer::on_transaction(ConnectionState& c, const Bytes& payload) {
         c.transaction = ++next_transaction_;
         out.raw(tds::envchange_transaction(tds::TransactionChange::begin, c.transaction));
     }
-    out.raw(tds::done(tds::kDoneFinal, 0, c.version));
+    out.raw(tds::done(refused ? tds::kDoneError : tds::kDoneFinal, 0, c.version));
     return tds::write_message(c.fd, tds::kReply, out.bytes());
 }
 

@@ -93,6 +93,26 @@ TEST_F(ProcpackFixture, FailedCreateKeepsTheOldObjectAndTouchesNothingAfterIt) {
     EXPECT_EQ(peer.object_text("pos", "pr_c"), old_c);
 }
 
+// The server rolls a deadlock victim's transaction back itself and refuses
+// the installer's rollback of it, which is no further failure.
+TEST_F(ProcpackFixture, DeadlockVictimKeepsTheOldObjectAndOnlyTheDeadlockIsReported) {
+    const std::string old_a = "create procedure pr_a with encryption as select 0";
+    peer.add_object("pos", "pr_a", old_a);
+    package({{"pr_MS_a.sql", script_of("pr_a", "select 1")}, {"pr_MS_b.sql", script_of("pr_b", "select 1")}});
+    peer.answer_prefix("create procedure pr_a", PeerAnswer::deadlock_victim());
+
+    EXPECT_EQ(cb_put_clicked(w), InstallOutcome::create_failed);
+
+    EXPECT_EQ(peer.object_text("pos", "pr_a"), old_a);
+    EXPECT_EQ(peer.transcript(), with_auto_commit_back_on({"tm: begin", "batch: drop procedure pr_a",
+                                                           "batch: " + prepared_of("pr_a", "select 1"),
+                                                           "tm: rollback and begin"}));
+    const std::string server_text = "[FreeTDS][SQL Server]" + PeerAnswer::deadlock_victim().error.message;
+    EXPECT_EQ(transcript.lines(),
+              (Lines{"pointer: busy", "msgbox [pr_MS_a.sql] " + server_text, "beep",
+                     "msgbox [Corvane商业管理软件] 更新失败！(错误信息：" + server_text + ")", "pointer: restored"}));
+}
+
 // The server rolls back the open transaction of a connection that ends.
 TEST_F(ProcpackFixture, ConnectionLostAfterTheDropKeepsTheOldObject) {
     const std::string old_a = "create procedure pr_a with encryption as select 0";
