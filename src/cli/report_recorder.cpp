@@ -1,11 +1,11 @@
 #include "cli/report_recorder.h"
 
+#include "procpack/mapped_file.h"
 #include "procpack/package_format.h"
 #include "procpack/procpack_texts.h"
 #include "procpack/server_kind.h"
 #include "runtime/app_texts.h"
 #include "runtime/codepage.h"
-#include "runtime/files.h"
 #include "runtime/list_box.h"
 #include "runtime/session.h"
 #include "upgrade/verify_schema.h"
@@ -24,9 +24,9 @@ bool starts_with(const std::string& text, const std::string& head) { return text
 // `dbms`, in package order; none when it cannot be read or split, as the
 // installer then runs no entry.
 std::vector<std::string> entries_meant_for(const std::filesystem::path& package_path, const std::string& dbms) {
-    std::string bytes;
-    if (!read_whole_file(package_path, bytes)) return {};
-    const PackageSplit split = split_package(bytes);
+    MappedFile package;
+    if (!package.open(package_path)) return {};
+    const PackageSplit split = split_package(package.bytes());
     std::vector<std::string> names;
     if (split.damaged) return names;
     for (const EntryView& entry : split.entries)
@@ -36,8 +36,13 @@ std::vector<std::string> entries_meant_for(const std::filesystem::path& package_
 
 }  // namespace
 
-ReportRecorder::ReportRecorder(RunReport& report, std::filesystem::path package_path)
-    : report_(report), package_path_(std::move(package_path)) {}
+ReportRecorder::ReportRecorder(RunReport& report, std::filesystem::path package_path, bool keep_statements)
+    : report_(report), package_path_(std::move(package_path)), keep_statements_(keep_statements) {}
+
+void ReportRecorder::keep(StatementRecord record) {
+    previous_kind_ = record.kind;
+    if (keep_statements_) report_.statements.push_back(std::move(record));
+}
 
 StatementRecord ReportRecorder::record_of(Kind kind, const std::string& text, const Session& after, bool sent) const {
     StatementRecord record{.kind = kind, .text = from_ansi(text)};
@@ -58,14 +63,16 @@ StatementRecord ReportRecorder::record_of(Kind kind, const std::string& text, co
 void ReportRecorder::connected(const Session& sqlca) {
     report_.server = from_ansi(sqlca.server_name);
     report_.database = from_ansi(sqlca.database);
-    report_.statements.push_back(record_of(Kind::connect, {}, sqlca, /*sent=*/true));
+    keep(record_of(Kind::connect, {}, sqlca, /*sent=*/true));
 }
 
 void ReportRecorder::statement(Kind kind, const std::string& text, const Session& after, bool sent) {
-    report_.statements.push_back(record_of(kind, text, after, sent));
-    if (kind == Kind::exec) exec_seen(report_.statements.back(), after);
-    else if (kind == Kind::autocommit_on) start_install(after);
-    else if (kind == Kind::autocommit_off) install_.running = false;
+    StatementRecord record = record_of(kind, text, after, sent);
+    if (kind == Kind::exec) exec_seen(record, after);
+    else if (kind == Kind::autocommit_on && !install_.running) start_install(after);
+    else if (kind == Kind::commit && previous_kind_ == Kind::autocommit_off) install_.running = false;
+    else if (kind == Kind::commit && previous_kind_ == Kind::exec) entry_commit_seen(record);
+    keep(std::move(record));
 }
 
 void ReportRecorder::query(const std::string& text, const std::optional<std::string>& row, const Session& after,
@@ -76,7 +83,7 @@ void ReportRecorder::query(const std::string& text, const std::optional<std::str
         if (!report_.marker_before) report_.marker_before = record.row;
         report_.marker_after = record.row;
     }
-    report_.statements.push_back(std::move(record));
+    keep(std::move(record));
 }
 
 void ReportRecorder::message(const std::string& title, const std::string& text) {
@@ -112,8 +119,7 @@ void ReportRecorder::checked(const std::vector<SchemaCheck>& planned, const Sche
     }
 }
 
-// Auto-commit comes on only for the installer, whose drops and creates each
-// take effect by themselves.
+// Auto-commit comes on only for the installer.
 void ReportRecorder::start_install(const Session& sqlca) {
     install_ = {.running = true, .entries = entries_meant_for(package_path_, sqlca.dbms)};
 }
@@ -127,7 +133,8 @@ void ReportRecorder::entry_handled(EntryRecord::Outcome outcome, const std::stri
 void ReportRecorder::exec_seen(const StatementRecord& record, const Session& after) {
     if (scripts_.running) ++scripts_.batches_sent;
     if (!install_.running || install_.next >= install_.entries.size()) return;
-    // The drop fails harmlessly when the object is new; the create decides.
+    // The drop fails harmlessly when the object is new; the create decides,
+    // unless the commit after it fails.
     if (!install_.drop_sent) {
         install_.drop_sent = true;
         return;
@@ -135,6 +142,16 @@ void ReportRecorder::exec_seen(const StatementRecord& record, const Session& aft
     if (record.outcome == Outcome::not_sent) entry_handled(EntryRecord::Outcome::not_sent, {});
     else if (after.sql_code == 0) entry_handled(EntryRecord::Outcome::installed, {});
     else entry_handled(EntryRecord::Outcome::failed, record.error);
+}
+
+// The installer commits each entry right after its create; when that commit
+// fails, it rolls the entry back and reports it as failed.
+void ReportRecorder::entry_commit_seen(const StatementRecord& record) {
+    if (!install_.running || record.outcome != Outcome::failed || report_.entries.empty()) return;
+    EntryRecord& entry = report_.entries.back();
+    if (entry.outcome != EntryRecord::Outcome::installed) return;
+    entry.outcome = EntryRecord::Outcome::failed;
+    entry.error = record.error;
 }
 
 void ReportRecorder::progress_line(const std::string& text) {

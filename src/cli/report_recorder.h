@@ -21,13 +21,18 @@ struct SchemaVerification;
 // - the script-directory rebuild lists its scripts into lb_1, then puts each
 //   script's name at the top of lb_2, sends its batches, lists each failure
 //   as "<name> 失败：<reason>" and ends with "<name>完成";
-// - the installer runs between auto-commit on and off; for each entry meant
-//   for the server, in package order, it either refuses it with the message
-//   "<name> 语法错误！" or sends its drop and then its create.
+// - the installer runs from auto-commit going on until the commit that
+//   closes the run, right after auto-commit goes off again (the installer
+//   switches it off and on itself in between); for each entry meant for the
+//   server, in package order, it either refuses it with the message
+//   "<name> 语法错误！" or sends its drop and then its create, and then ends
+//   the entry's transaction.
 class ReportRecorder {
 public:
-    // `package_path` is the package that the installer reads.
-    ReportRecorder(RunReport& report, std::filesystem::path package_path);
+    // `package_path` is the package that the installer reads. Without
+    // `keep_statements` the report's `statements` stay empty: a run that
+    // writes no report need not hold the text of every statement it sent.
+    ReportRecorder(RunReport& report, std::filesystem::path package_path, bool keep_statements = true);
 
     // After a connect; also notes the server and database names.
     void connected(const Session& sqlca);
@@ -62,10 +67,14 @@ private:
     void start_install(const Session& sqlca);
     void entry_handled(EntryRecord::Outcome outcome, const std::string& error);
     void exec_seen(const StatementRecord& record, const Session& after);
+    void entry_commit_seen(const StatementRecord& record);
     void progress_line(const std::string& text);
+    void keep(StatementRecord record);
 
     RunReport& report_;
     std::filesystem::path package_path_;
+    bool keep_statements_;
+    StatementRecord::Kind previous_kind_ = StatementRecord::Kind::connect;
     ScriptProgress scripts_;
     InstallProgress install_;
 };

@@ -15,6 +15,7 @@ const char* kind_name(StatementRecord::Kind kind) {
         case StatementRecord::Kind::exec: return "exec";
         case StatementRecord::Kind::query: return "query";
         case StatementRecord::Kind::commit: return "commit";
+        case StatementRecord::Kind::rollback: return "rollback";
         case StatementRecord::Kind::autocommit_on: return "autocommit on";
         case StatementRecord::Kind::autocommit_off: return "autocommit off";
     }

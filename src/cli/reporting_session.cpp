@@ -58,6 +58,12 @@ void ReportingSession::commit() {
     recorder_.statement(Kind::commit, {}, *this, sends_changes_);
 }
 
+void ReportingSession::rollback() {
+    inner_.rollback();
+    copy_outcome(inner_, *this);
+    recorder_.statement(Kind::rollback, {}, *this, sends_changes_);
+}
+
 void ReportingSession::set_auto_commit(bool on) {
     inner_.set_auto_commit(on);
     auto_commit = inner_.auto_commit;

@@ -19,6 +19,7 @@ public:
     void select_one(const std::string& query, std::string& target) override;
     void select_read_only(const std::string& query, std::string& target) override;
     void commit() override;
+    void rollback() override;
     void set_auto_commit(bool on) override;
 
 private:

@@ -154,7 +154,7 @@ int connect_and_upgrade(const RunOptions& options, const std::string& backup_pat
     const std::unique_ptr<Settings> settings = open_settings(settings_file_argument(options.settings_file));
     OdbcSession connected(odbc_driver_name(*settings));
     const std::filesystem::path runpath = run_directory_argument(options.run_dir);
-    ReportRecorder recorder(report, runpath / "db.dat");
+    ReportRecorder recorder(report, runpath / "db.dat", /*keep_statements=*/!options.report_file.empty());
     ReportingSession sqlca(connected, recorder, /*sends_changes=*/true);
     ConsoleServices ops(std::cout);
     ConsoleView console(ops, std::cout);

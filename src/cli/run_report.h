@@ -9,7 +9,7 @@
 // bytes that GBK cannot map becoming U+FFFD.
 
 struct StatementRecord {
-    enum class Kind { connect, exec, query, commit, autocommit_on, autocommit_off };
+    enum class Kind { connect, exec, query, commit, rollback, autocommit_on, autocommit_off };
     enum class Outcome { ok, failed, no_row, not_sent };
 
     Kind kind = Kind::exec;

@@ -1,6 +1,8 @@
 #include "procpack/installer.h"
 
 #include "procpack/create_text.h"
+#include "procpack/manual_commit.h"
+#include "procpack/mapped_file.h"
 #include "procpack/package_format.h"
 #include "procpack/procpack_texts.h"
 #include "procpack/server_kind.h"
@@ -14,16 +16,45 @@
 
 namespace {
 
-void report_create_failure(const Session& sqlca, OperatorServices& ops, const std::string& entry_name) {
-    ops.message_box(entry_name, sqlca.sql_error_text);
+void report_update_failed(OperatorServices& ops, const std::string& error_text) {
     ops.beep(1);
-    const std::string ls_msg = procpack_texts().update_failed_prefix + sqlca.sql_error_text + ")";
-    ops.message_box(gs_appname(), ls_msg);
+    ops.message_box(gs_appname(), procpack_texts().update_failed_prefix + error_text + ")");
+}
+
+enum class EntryEnd { installed, failed, connection_lost };
+
+// The entry's drop and create run as one transaction, committed when the
+// create succeeded. Otherwise it is rolled back at once, before the messages:
+// the rollback undoes the drop, so the object that was there stays as it was,
+// and no lock of the open transaction keeps the tills waiting while the
+// operator reads. A rollback that the server refuses because it has ended the
+// transaction itself (a deadlock victim) changes nothing of that.
+EntryEnd install_entry(Session& sqlca, OperatorServices& ops, const std::string& ls_file, const std::string& ls_drop,
+                       const std::string& ls_create) {
+    // The drop fails harmlessly when the object does not exist yet.
+    if (!execute_unless_lost(sqlca, ops, ls_drop) || !execute_unless_lost(sqlca, ops, ls_create))
+        return EntryEnd::connection_lost;
+    if (sqlca.sql_code == 0) {
+        sqlca.commit();
+        if (stop_for_lost_connection(sqlca, ops)) return EntryEnd::connection_lost;
+        if (sqlca.sql_code == 0) return EntryEnd::installed;
+    }
+    const std::string error_text = sqlca.sql_error_text;  // of the create, or of a commit that failed
+    sqlca.rollback();
+    ops.message_box(ls_file, error_text);
+    report_update_failed(ops, error_text);
+    return stop_for_lost_connection(sqlca, ops) ? EntryEnd::connection_lost : EntryEnd::failed;
 }
 
 // Runs the entries meant for the session's kind, in package order, until a
 // create statement fails.
 InstallOutcome install_entries(Session& sqlca, OperatorServices& ops, const std::vector<EntryView>& entries) {
+    const ManualCommit one_transaction_per_entry(sqlca);
+    if (stop_for_lost_connection(sqlca, ops)) return InstallOutcome::connection_lost;
+    if (sqlca.auto_commit) {  // a drop would take effect before its create
+        report_update_failed(ops, sqlca.sql_error_text);
+        return InstallOutcome::create_failed;
+    }
     // Kept from one entry to the next, as the preparation leaves it alone
     // when it refuses an entry.
     std::string ls_drop;
@@ -37,13 +68,9 @@ InstallOutcome install_entries(Session& sqlca, OperatorServices& ops, const std:
             rejected = true;
             continue;
         }
-        // The drop fails harmlessly when the object does not exist yet.
-        if (!execute_unless_lost(sqlca, ops, ls_drop) || !execute_unless_lost(sqlca, ops, ls_create))
-            return InstallOutcome::connection_lost;
-        if (sqlca.sql_code != 0) {
-            report_create_failure(sqlca, ops, ls_file);
-            return InstallOutcome::create_failed;
-        }
+        const EntryEnd end = install_entry(sqlca, ops, ls_file, ls_drop, ls_create);
+        if (end == EntryEnd::connection_lost) return InstallOutcome::connection_lost;
+        if (end == EntryEnd::failed) return InstallOutcome::create_failed;
     }
     // The operator has read each refusal; the message stays as it always was.
     ops.message_box(gs_appname(), procpack_texts().update_succeeded);
@@ -58,11 +85,12 @@ InstallOutcome install_package(Session& sqlca, OperatorServices& ops, const std:
         ops.message_box(gs_appname(), procpack_texts().package_incomplete);
         return InstallOutcome::package_missing;
     }
-    // The whole package is split before any statement runs, so that a damaged
+    // Mapped, not copied: only the entry at hand is held as statements. The
+    // whole package is split before any statement runs, so that a damaged
     // one changes nothing in the database.
-    std::string ls_source;
-    const bool read = read_whole_file(package_path, ls_source);
-    const PackageSplit split = split_package(ls_source);
+    MappedFile package;
+    const bool read = package.open(package_path);
+    const PackageSplit split = split_package(package.bytes());
     if (!read || split.damaged) {
         ops.message_box(gs_appname(), procpack_texts().package_damaged);
         return InstallOutcome::package_damaged;

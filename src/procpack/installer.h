@@ -10,13 +10,16 @@ enum class InstallOutcome {
     entries_rejected,  // every entry handled and "更新成功！" shown, but some refused (" 语法错误！"), not installed
     package_missing,   // no package file
     package_damaged,   // the package does not split into entries
-    create_failed,     // a create statement failed; later entries untouched
+    create_failed,     // a create (or its commit) failed and was rolled back; later entries untouched
     connection_lost,   // a statement lost the connection; the operator was told, nothing more was sent
 };
 
 // The procedure installer: under the busy pointer, drops and recreates every
 // procedure and trigger of the package `package_path` that is meant for the
-// session's kind of server, in package order. An entry whose create text
-// cannot be prepared is reported and passed over; the first failed create
-// ends the run, and so does a lost connection.
+// session's kind of server, in package order, each entry's drop and create in
+// one transaction, with auto-commit off meanwhile (restored as it was found).
+// An entry whose create text cannot be prepared is reported and passed over;
+// the first failed create is rolled back, keeping the object it was to
+// replace, and ends the run; a lost connection ends it too, sending nothing
+// more.
 InstallOutcome install_package(Session& sqlca, OperatorServices& ops, const std::filesystem::path& package_path);

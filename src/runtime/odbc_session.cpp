@@ -261,9 +261,13 @@ void OdbcSession::select_one(const std::string& query, std::string& target) {
     }
 }
 
-void OdbcSession::commit() {
+void OdbcSession::commit() { end_transaction(SQL_COMMIT); }
+
+void OdbcSession::rollback() { end_transaction(SQL_ROLLBACK); }
+
+void OdbcSession::end_transaction(short completion) {
     if (!require_connection()) return;
-    if (succeeded(SQLEndTran(SQL_HANDLE_DBC, handles_->dbc, SQL_COMMIT))) {
+    if (succeeded(SQLEndTran(SQL_HANDLE_DBC, handles_->dbc, completion))) {
         succeed();
         return;
     }

@@ -19,7 +19,7 @@ class Settings;
 // in a later statement of the batch is reported and the connection is free
 // for the next statement.
 //
-// connection_lost is set by a failed execute, select_one, commit or
+// connection_lost is set by a failed execute, select_one, commit, rollback or
 // set_auto_commit whose diagnostics carry a SQLSTATE of class 08, or after
 // which the driver reports the connection dead. From then on these calls fail
 // at once, without asking the driver, until a connect succeeds.
@@ -46,6 +46,7 @@ public:
     // result set: target unchanged.
     void select_one(const std::string& query, std::string& target) override;
     void commit() override;
+    void rollback() override;
     // Without a connection only the field changes. Switching on commits the
     // open transaction first; when that commit fails, auto-commit stays off
     // and sql_code reports the failure.
@@ -61,6 +62,8 @@ private:
     // The outcome of a failed connect, from the connection's diagnostics.
     void fail_to_connect();
     bool apply_connection_options();
+    // SQLEndTran with SQL_COMMIT or SQL_ROLLBACK.
+    void end_transaction(short completion);
 
     std::string driver_name_;
     std::unique_ptr<Handles> handles_;

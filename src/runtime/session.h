@@ -38,6 +38,10 @@ public:
     // dry run's included. The caller vouches that the query changes nothing.
     virtual void select_read_only(const std::string& query, std::string& target) { select_one(query, target); }
     virtual void commit() = 0;
+    // Undoes the open transaction's work (SQL_ROLLBACK). Fails harmlessly when
+    // the server has already ended the transaction itself, as it does for a
+    // deadlock victim.
+    virtual void rollback() = 0;
     // Sets the field and applies it to the connection. Switching on commits
     // pending work first, so that nothing is rolled back by the switch.
     virtual void set_auto_commit(bool on) = 0;

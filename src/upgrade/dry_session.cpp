@@ -86,6 +86,11 @@ void DrySession::commit() {
     succeed();
 }
 
+void DrySession::rollback() {
+    print_("rollback");
+    succeed();
+}
+
 void DrySession::set_auto_commit(bool on) {
     print_(on ? "autocommit: on" : "autocommit: off");
     auto_commit = on;

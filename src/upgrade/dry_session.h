@@ -16,7 +16,8 @@
 // - a query that may change something (select_one) prints
 //   "select, not sent: <query>" and finds no row; the upgrade lock's query
 //   finds it granted, so that the run goes on as one that got the lock;
-// - commit and the auto-commit switch print "commit" and "autocommit: on|off".
+// - commit, rollback and the auto-commit switch print "commit", "rollback"
+//   and "autocommit: on|off".
 // Tabs and line ends in texts are shown as \t, \r and \n, so that each
 // statement is one line. Connecting and disconnecting act on the wrapped
 // session, with the login fields of this one.
@@ -33,6 +34,7 @@ public:
     void select_one(const std::string& query, std::string& target) override;
     void select_read_only(const std::string& query, std::string& target) override;
     void commit() override;
+    void rollback() override;
     void set_auto_commit(bool on) override;
 
 private:

@@ -63,9 +63,11 @@ struct ReportFixture : ::testing::Test {
         scripted.answer_prefix("create procedure pr_c", Answer::error("There is already an object named 'pr_c'.", 2714));
     }
 
-    void click(Session& sqlca, bool sends_changes) {
-        ReportingSession reporting(sqlca, recorder, sends_changes);
-        ReportingView view(shown, recorder);
+    void click(Session& sqlca, bool sends_changes) { click(sqlca, sends_changes, recorder); }
+
+    void click(Session& sqlca, bool sends_changes, ReportRecorder& with) {
+        ReportingSession reporting(sqlca, with, sends_changes);
+        ReportingView view(shown, with);
         w_db_upgrade w(reporting, view, settings);
         w.is_runpath = run_dir.path();
         cb_1_clicked(w);
@@ -116,9 +118,44 @@ TEST_F(ReportFixture, EveryCallIsAStatementWithItsOutcome) {
     ASSERT_NE(failed, s.end());
     EXPECT_EQ(failed->text, "\nselect * from t_x");
     EXPECT_EQ(failed->error, kMissingTable);
+    // The failed create is rolled back at once.
+    const auto create_c = std::find_if(s.begin(), s.end(), [](const StatementRecord& r) {
+        return r.text.starts_with("create procedure pr_c");
+    });
+    ASSERT_NE(create_c, s.end());
+    ASSERT_NE(create_c + 1, s.end());
+    EXPECT_EQ((create_c + 1)->kind, Kind::rollback);
+    EXPECT_EQ((create_c + 1)->outcome, Outcome::ok);
     EXPECT_EQ(s.back().text, statements::kLockRelease);
     EXPECT_EQ(s[s.size() - 2].kind, Kind::commit);
     EXPECT_EQ(s[s.size() - 3].kind, Kind::autocommit_off);
+}
+
+// The installer rolls the entry back and stops.
+TEST_F(ReportFixture, AnEntryWhoseCommitFailsIsFailedWithTheCommitsText) {
+    scripted.refuse_call("commit", "The transaction log for database 'pos' is full.");
+
+    click(scripted, /*sends_changes=*/true);
+
+    ASSERT_EQ(report.entries.size(), 1u);
+    EXPECT_EQ(report.entries[0].name, "pr_MS_a.sql");
+    EXPECT_EQ(report.entries[0].outcome, EntryRecord::Outcome::failed);
+    EXPECT_EQ(report.entries[0].error, "The transaction log for database 'pos' is full.");
+}
+
+// A run that writes no report keeps no statement texts, which add up to the
+// size of the package; what each entry came to is still told.
+TEST_F(ReportFixture, WithoutStatementsKeptEntriesAndScriptsAreStillTold) {
+    RunReport lean;
+    ReportRecorder lean_recorder(lean, run_dir.path() / "db.dat", /*keep_statements=*/false);
+
+    click(scripted, /*sends_changes=*/true, lean_recorder);
+
+    EXPECT_TRUE(lean.statements.empty());
+    EXPECT_EQ(lean.marker_before, "20170521");
+    ASSERT_EQ(lean.entries.size(), 3u);
+    EXPECT_EQ(lean.entries[2].outcome, EntryRecord::Outcome::failed);
+    EXPECT_EQ(lean.scripts.size(), 2u);
 }
 
 TEST_F(ReportFixture, TheDryRunListsWhatWouldBeSentAsNotSent) {

@@ -35,6 +35,7 @@ RunReport sample_report() {
          .outcome = StatementRecord::Outcome::failed,
          .error = "无法删除表 't'",
          .connection_lost = true},
+        {.kind = StatementRecord::Kind::rollback},
     };
     r.scripts = {{"a.sql", {{2, "对象名 't_x' 无效。"}, {std::nullopt, "无法读取文件"}}}};
     r.entries = {{"pr_MS_a.sql", EntryRecord::Outcome::installed, {}},
@@ -61,6 +62,7 @@ TEST(ReportWriter, WritesEveryFieldAndParsesBack) {
                                           {"text", "drop table t"},
                                           {"error", "无法删除表 't'"},
                                           {"connection_lost", true}}));
+    EXPECT_EQ(doc["statements"][3], (json{{"kind", "rollback"}, {"outcome", "ok"}}));
     EXPECT_EQ(doc["scripts"][0]["failed_batches"],
               (json{{{"batch", 2}, {"error", "对象名 't_x' 无效。"}}, {{"batch", nullptr}, {"error", "无法读取文件"}}}));
     EXPECT_EQ(doc["entries"][1], (json{{"name", "pr_MS_c.sql"},

@@ -23,7 +23,8 @@ std::string prepared_create_of(const std::string& object) {
 PackageEntry entry(const std::string& name, const std::string& object) {
     return {name, drop_of(object) + "\r\ngo\r\n" + create_of(object)};
 }
-Lines installed(const std::string& object) { return {"exec: " + drop_of(object), "exec: " + prepared_create_of(object)}; }
+Lines sent(const std::string& object) { return {"exec: " + drop_of(object), "exec: " + prepared_create_of(object)}; }
+Lines installed(const std::string& object) { return {"exec: " + drop_of(object), "exec: " + prepared_create_of(object), "commit"}; }
 
 Lines join(std::initializer_list<Lines> parts) {
     Lines all;
@@ -37,16 +38,38 @@ struct InstallerFixture : ::testing::Test {
     ScriptedSession sqlca{transcript};
     RecordingOperator ops{transcript};
 
-    InstallerFixture() { sqlca.dbms = "MSS"; }
+    // As the upgrade driver leaves the session for the installer.
+    InstallerFixture() {
+        sqlca.dbms = "MSS";
+        sqlca.auto_commit = true;
+    }
     void package(const std::vector<PackageEntry>& entries) const { run_dir.write("db.dat", write_package(entries)); }
     InstallOutcome install() { return install_package(sqlca, ops, run_dir.path() / "db.dat"); }
 };
 
-TEST_F(InstallerFixture, DropsThenCreatesEachEntryAndReportsSuccess) {
+const Lines kStart{"pointer: busy", "autocommit: off"};
+const Lines kSucceeded{kApp + "更新成功！", "autocommit: on", "pointer: restored"};
+
+TEST_F(InstallerFixture, CommitsEachEntrysDropAndCreateWithAutoCommitOffMeanwhile) {
     package({entry("pr_MS_a.sql", "pr_a"), entry("pr_MS_b.sql", "pr_b")});
     EXPECT_EQ(install(), InstallOutcome::installed);
-    EXPECT_EQ(transcript.lines(), join({{"pointer: busy"}, installed("pr_a"), installed("pr_b"),
-                                        {kApp + "更新成功！", "pointer: restored"}}));
+    EXPECT_EQ(transcript.lines(), join({kStart, installed("pr_a"), installed("pr_b"), kSucceeded}));
+}
+
+TEST_F(InstallerFixture, LeavesAutoCommitAloneWhenItFindsItOff) {
+    sqlca.auto_commit = false;
+    package({entry("pr_MS_a.sql", "pr_a")});
+    EXPECT_EQ(install(), InstallOutcome::installed);
+    EXPECT_EQ(transcript.lines(), join({{"pointer: busy"}, installed("pr_a"), {kApp + "更新成功！", "pointer: restored"}}));
+}
+
+// Were it on, each drop would take effect before its create.
+TEST_F(InstallerFixture, AutoCommitThatWillNotGoOffStopsBeforeAnyEntry) {
+    package({entry("pr_MS_a.sql", "pr_a")});
+    sqlca.refuse_call("autocommit: off", "Attribute cannot be set now");
+    EXPECT_EQ(install(), InstallOutcome::create_failed);
+    EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", "autocommit: off", "beep",
+                                         kApp + "更新失败！(错误信息：Attribute cannot be set now)", "pointer: restored"}));
 }
 
 struct KindCase {
@@ -62,9 +85,9 @@ TEST_P(KindFilterTest, InstallsOnlyTheEntriesTaggedForTheKind) {
     package({entry("pr_MS_upper.sql", "pr_upper"), entry("pr_ms_lower.sql", "pr_lower"),
              entry("pr_ANY5.sql", "pr_any5"), entry("pr_MS_ANY5.sql", "pr_both")});
     ASSERT_EQ(install(), InstallOutcome::installed);
-    Lines expected = {"pointer: busy"};
+    Lines expected = kStart;
     for (const std::string& object : GetParam().objects) expected = join({expected, installed(object)});
-    expected = join({expected, {kApp + "更新成功！", "pointer: restored"}});
+    expected = join({expected, kSucceeded});
     EXPECT_EQ(transcript.lines(), expected);
 }
 
@@ -77,28 +100,56 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KindFilterTest,
 TEST_F(InstallerFixture, RejectedEntryIsReportedTheNextStillInstalledAndTheOutcomeSaysSo) {
     package({entry("MS_1.sql", "pr_1"), {"MS_2.sql", "select 1"}, entry("MS_3.sql", "pr_3")});
     EXPECT_EQ(install(), InstallOutcome::entries_rejected);
-    EXPECT_EQ(transcript.lines(), join({{"pointer: busy"}, installed("pr_1"), {kApp + "MS_2.sql 语法错误！"},
-                                        installed("pr_3"), {kApp + "更新成功！", "pointer: restored"}}));
+    EXPECT_EQ(transcript.lines(),
+              join({kStart, installed("pr_1"), {kApp + "MS_2.sql 语法错误！"}, installed("pr_3"), kSucceeded}));
 }
 
-TEST_F(InstallerFixture, FailedCreateStopsWithTwoMessagesAndOneBeep) {
+// The rollback comes before the messages: it undoes the drop, keeping the old
+// pr_2, and frees it for the tills while the operator reads.
+TEST_F(InstallerFixture, FailedCreateIsRolledBackThenStopsWithTwoMessagesAndOneBeep) {
     package({entry("MS_1.sql", "pr_1"), entry("MS_2.sql", "pr_2"), entry("MS_3.sql", "pr_3")});
     sqlca.answer_exact(prepared_create_of("pr_2"), ScriptedSession::Answer::error("Invalid column name 'x'."));
     EXPECT_EQ(install(), InstallOutcome::create_failed);
     EXPECT_EQ(transcript.lines(),
-              join({{"pointer: busy"}, installed("pr_1"), installed("pr_2"),
-                    {"msgbox [MS_2.sql] Invalid column name 'x'.", "beep",
-                     kApp + "更新失败！(错误信息：Invalid column name 'x'.)", "pointer: restored"}}));
+              join({kStart, installed("pr_1"), sent("pr_2"),
+                    {"rollback", "msgbox [MS_2.sql] Invalid column name 'x'.", "beep",
+                     kApp + "更新失败！(错误信息：Invalid column name 'x'.)", "autocommit: on", "pointer: restored"}}));
 }
 
+// A deadlock victim's transaction is rolled back by the server, which then
+// refuses the rollback: the operator reads the create's text all the same.
+TEST_F(InstallerFixture, RollbackRefusedAfterADeadlockIsNoFurtherFailure) {
+    package({entry("MS_1.sql", "pr_1"), entry("MS_2.sql", "pr_2")});
+    const std::string deadlock = "Transaction (Process ID 52) was deadlocked on lock resources with another process.";
+    sqlca.answer_exact(prepared_create_of("pr_1"), ScriptedSession::Answer::error(deadlock, 1205));
+    sqlca.refuse_call("rollback", "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+    EXPECT_EQ(install(), InstallOutcome::create_failed);
+    EXPECT_EQ(transcript.lines(), join({kStart, sent("pr_1"),
+                                        {"rollback", "msgbox [MS_1.sql] " + deadlock, "beep",
+                                         kApp + "更新失败！(错误信息：" + deadlock + ")", "autocommit: on", "pointer: restored"}}));
+}
+
+TEST_F(InstallerFixture, FailedCommitIsAFailedEntry) {
+    package({entry("MS_1.sql", "pr_1"), entry("MS_2.sql", "pr_2")});
+    sqlca.refuse_call("commit", "The transaction log for database 'pos' is full.");
+    EXPECT_EQ(install(), InstallOutcome::create_failed);
+    EXPECT_EQ(transcript.lines(),
+              join({kStart, installed("pr_1"),
+                    {"rollback", "msgbox [MS_1.sql] The transaction log for database 'pos' is full.", "beep",
+                     kApp + "更新失败！(错误信息：The transaction log for database 'pos' is full.)", "autocommit: on",
+                     "pointer: restored"}}));
+}
+
+// Nothing more is sent: no rollback, no switch back (which would commit the
+// drop); the server rolls the open transaction back.
 TEST_F(InstallerFixture, LostConnectionStopsTheInstallerAtOnceWithItsOwnMessage) {
     package({entry("MS_1.sql", "pr_1"), entry("MS_2.sql", "pr_2")});
-    sqlca.lose_connection_at_statement(1, "Communication link failure");
+    sqlca.lose_connection_at_statement(2, "Communication link failure");
     EXPECT_EQ(install(), InstallOutcome::connection_lost);
     EXPECT_EQ(transcript.lines(),
-              (Lines{"pointer: busy", "exec: " + drop_of("pr_1"),
-                     kApp + "与数据库的连接已断开，升级没有完成，请重新运行本程序。(错误信息：Communication link failure)",
-                     "pointer: restored"}));
+              join({kStart, sent("pr_1"),
+                    {kApp + "与数据库的连接已断开，升级没有完成，请重新运行本程序。(错误信息：Communication link failure)",
+                     "pointer: restored"}}));
 }
 
 // ö has no GBK form; the package was taken for missing in such a folder.
@@ -107,14 +158,14 @@ TEST_F(InstallerFixture, PackageInAFolderOutsideGbkIsFound) {
     std::filesystem::create_directory(folder);
     run_dir.write("Jörg/db.dat", write_package({entry("MS_1.sql", "pr_1")}));
     EXPECT_EQ(install_package(sqlca, ops, folder / "db.dat"), InstallOutcome::installed);
-    EXPECT_EQ(transcript.lines(), join({{"pointer: busy"}, installed("pr_1"), {kApp + "更新成功！", "pointer: restored"}}));
+    EXPECT_EQ(transcript.lines(), join({kStart, installed("pr_1"), kSucceeded}));
 }
 
 TEST_F(InstallerFixture, FailedDropIsPassedOverSilently) {
     package({entry("MS_1.sql", "pr_1")});
     sqlca.answer_exact(drop_of("pr_1"), ScriptedSession::Answer::error("Cannot drop the procedure 'pr_1'."));
     EXPECT_EQ(install(), InstallOutcome::installed);
-    EXPECT_EQ(transcript.lines(), join({{"pointer: busy"}, installed("pr_1"), {kApp + "更新成功！", "pointer: restored"}}));
+    EXPECT_EQ(transcript.lines(), join({kStart, installed("pr_1"), kSucceeded}));
 }
 
 TEST_F(InstallerFixture, MissingPackageIsReportedAndNothingRuns) {
@@ -126,7 +177,7 @@ TEST_F(InstallerFixture, MissingPackageIsReportedAndNothingRuns) {
 TEST_F(InstallerFixture, PackageWithoutEntriesReportsSuccess) {
     package({});
     EXPECT_EQ(install(), InstallOutcome::installed);
-    EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", kApp + "更新成功！", "pointer: restored"}));
+    EXPECT_EQ(transcript.lines(), join({kStart, kSucceeded}));
 }
 
 TEST_F(InstallerFixture, DamagedPackageInstallsNothingEvenBeforeTheDamage) {

@@ -121,6 +121,20 @@ TEST_F(SqliteSession, CommittedWorkSurvivesAReconnectAndUncommittedWorkDoesNot) 
     EXPECT_EQ(count_rows(), "1");
 }
 
+TEST_F(SqliteSession, RollbackUndoesTheOpenTransactionOnly) {
+    connect();
+    sqlca.execute("create table t (a int)");
+    sqlca.set_auto_commit(false);
+    sqlca.execute("insert into t values (1)");
+    sqlca.commit();
+
+    sqlca.execute("insert into t values (2)");
+    sqlca.rollback();
+
+    EXPECT_EQ(sqlca.sql_code, 0) << sqlca.sql_error_text;
+    EXPECT_EQ(count_rows(), "1");
+}
+
 TEST_F(SqliteSession, SwitchingAutoCommitAppliesToTheLiveConnection) {
     connect();
     sqlca.execute("create table t (a int)");
@@ -151,6 +165,8 @@ TEST_F(SqliteSession, WithoutAConnectionEveryCallFailsPlainly) {
     EXPECT_NE(sqlca.sql_code, 0);
     EXPECT_EQ(target, "kept");
     sqlca.commit();
+    EXPECT_NE(sqlca.sql_code, 0);
+    sqlca.rollback();
     EXPECT_NE(sqlca.sql_code, 0);
 
     sqlca.set_auto_commit(false);

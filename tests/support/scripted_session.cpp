@@ -20,6 +20,10 @@ void ScriptedSession::lose_connection_at_statement(int n, std::string error_text
 
 void ScriptedSession::refuse_connect(std::string error_text) { connect_error_ = std::move(error_text); }
 
+void ScriptedSession::refuse_call(std::string line, std::string error_text) {
+    refused_calls_.emplace_back(std::move(line), std::move(error_text));
+}
+
 void ScriptedSession::connect() {
     transcript_.add("connect");
     if (connect_error_) {
@@ -82,14 +86,22 @@ void ScriptedSession::select_one(const std::string& query, std::string& target) 
     else fail(100, "");
 }
 
-void ScriptedSession::commit() {
-    transcript_.add("commit");
-    if (!fail_if_lost()) succeed();
+bool ScriptedSession::answer_call(const std::string& line) {
+    transcript_.add(line);
+    if (fail_if_lost()) return false;
+    for (const auto& [refused, error_text] : refused_calls_) {
+        if (refused != line) continue;
+        fail(-1, error_text);
+        return false;
+    }
+    succeed();
+    return true;
 }
 
+void ScriptedSession::commit() { answer_call("commit"); }
+
+void ScriptedSession::rollback() { answer_call("rollback"); }
+
 void ScriptedSession::set_auto_commit(bool on) {
-    transcript_.add(on ? "autocommit: on" : "autocommit: off");
-    if (fail_if_lost()) return;
-    auto_commit = on;
-    succeed();
+    if (answer_call(on ? "autocommit: on" : "autocommit: off")) auto_commit = on;
 }

@@ -10,7 +10,7 @@
 // The session double: records every call into the transcript and answers by
 // explicit rules. Rules match the statement text as sent (ANSI bytes); the
 // transcript holds it as UTF-8:
-//   connect / disconnect / exec: TEXT / select: TEXT / commit / autocommit: on|off
+//   connect / disconnect / exec: TEXT / select: TEXT / commit / rollback / autocommit: on|off
 class ScriptedSession : public Session {
 public:
     struct Answer {
@@ -38,6 +38,10 @@ public:
     // was attempted after the loss.
     void lose_connection_at_statement(int n, std::string error_text);
     void refuse_connect(std::string error_text);
+    // Every call recorded as `line` ("commit", "rollback", "autocommit: on",
+    // "autocommit: off") fails with `error_text`, changing nothing; a rollback
+    // fails so after the server has ended the transaction itself.
+    void refuse_call(std::string line, std::string error_text);
 
     bool connected() const { return connected_; }
     int statements_sent() const { return statements_sent_; }
@@ -48,6 +52,7 @@ public:
     void execute(const std::string& text) override;
     void select_one(const std::string& query, std::string& target) override;
     void commit() override;
+    void rollback() override;
     void set_auto_commit(bool on) override;
 
 private:
@@ -63,12 +68,16 @@ private:
     // when the connection is or becomes lost there.
     bool send(const std::string& record_line, const std::string& text);
     bool fail_if_lost();
+    // Records a commit, rollback or switch; false, with the outcome set, when
+    // it fails.
+    bool answer_call(const std::string& line);
 
     Transcript& transcript_;
     std::vector<Rule> rules_;
     std::vector<std::pair<int, std::string>> numbered_failures_;
     std::optional<std::pair<int, std::string>> loss_;
     std::optional<std::string> connect_error_;
+    std::vector<std::pair<std::string, std::string>> refused_calls_;
     bool connected_ = false;
     int statements_sent_ = 0;
     std::vector<std::string> sent_;

@@ -22,6 +22,13 @@ PeerAnswer PeerAnswer::fail(std::uint32_t number, std::string message, unsigned 
     return a;
 }
 
+PeerAnswer PeerAnswer::deadlock_victim() {
+    PeerAnswer a = fail(1205, "Transaction (Process ID 52) was deadlocked on lock resources with another process and "
+                              "has been chosen as the deadlock victim. Rerun the transaction.", 13);
+    a.ends_transaction = true;
+    return a;
+}
+
 PeerAnswer PeerAnswer::row(std::string value) {
     PeerAnswer a;
     a.kind = Kind::row;

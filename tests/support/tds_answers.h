@@ -19,12 +19,17 @@ struct PeerAnswer {
     std::string value;  // UTF-8, for Kind::row
     // For Kind::row: raised, in a result of its own, before the row.
     std::optional<tds::ServerError> raised_before;
+    // For Kind::error: the server has rolled the open transaction back, as it
+    // does for a deadlock victim.
+    bool ends_transaction = false;
 
     // DONE with the count flag; FreeTDS reports a success without it as "no data".
     static PeerAnswer ok(std::uint64_t rows = 1);
     // A plain final DONE, as SQL Server answers data-definition statements.
     static PeerAnswer uncounted();
     static PeerAnswer fail(std::uint32_t number, std::string message, unsigned severity = 16);
+    // Error 1205: chosen as deadlock victim, the open transaction rolled back.
+    static PeerAnswer deadlock_victim();
     // One row of one NVARCHAR column.
     static PeerAnswer row(std::string value);
     // The same after an error of an earlier statement of the batch, as a

@@ -17,6 +17,10 @@ struct TdsPeer::ConnectionState {
     int id;
     tds::Version version = tds::Version::v7_4;
     std::uint64_t transaction = 0;
+    std::string database{};  // as the login named it
+    // The server rolled the transaction back itself; the client's rollback
+    // of it is refused.
+    bool ended_by_server = false;
 };
 
 namespace {
@@ -105,6 +109,16 @@ std::optional<std::string> TdsPeer::marker() const {
 void TdsPeer::set_product_version(std::string version) {
     const std::lock_guard lock(mutex_);
     product_version_ = std::move(version);
+}
+
+void TdsPeer::add_object(const std::string& database, const std::string& name, std::string text) {
+    const std::lock_guard lock(mutex_);
+    objects_.add(database, name, std::move(text));
+}
+
+std::optional<std::string> TdsPeer::object_text(const std::string& database, const std::string& name) const {
+    const std::lock_guard lock(mutex_);
+    return objects_.text_of(database, name);
 }
 
 std::optional<int> TdsPeer::lock_holder(const std::string& resource) const {
@@ -261,12 +275,17 @@ void TdsPeer::serve(int fd, int connection) {
             default: open = false;  // bulk load and the like: not SQL Server as the tool uses it
         }
     }
+    // The server frees a session's locks when the session ends, and rolls
+    // its open transaction back; before the client can see the end, so that
+    // a test finds it done.
+    {
+        const std::lock_guard lock(mutex_);
+        locks_.release_all(c.id);
+        objects_.rollback(c.id);
+    }
     // The socket is closed by the destructor; shutting it down here tells the
     // client at once when the peer dropped the connection on purpose.
     ::shutdown(fd, SHUT_RDWR);
-    // The server frees a session's locks when the session ends.
-    const std::lock_guard lock(mutex_);
-    locks_.release_all(c.id);
 }
 
 bool TdsPeer::on_login(ConnectionState& c, const Bytes& payload) {
@@ -278,6 +297,7 @@ bool TdsPeer::on_login(ConnectionState& c, const Bytes& payload) {
         c.version = tds::agreed_version(request.login.version, version_);
     }
     const std::string database = request.login.database;
+    c.database = database;
     record(c, std::move(request));
     ByteWriter out;
     if (refusal) {
@@ -299,12 +319,25 @@ bool TdsPeer::on_batch(ConnectionState& c, const Bytes& payload) {
     record(c, {PeerRequest::Kind::batch, text, {}});
     if (drop) return false;
     hold_if_asked(text);
-    return tds::write_message(c.fd, tds::kReply, reply_tokens(answer_batch(c, text), c.version));
+    const PeerAnswer answer = answer_batch(c, text);
+    ByteWriter out;
+    if (answer.ends_transaction && c.transaction != 0) {
+        end_transaction(c, /*commit=*/false);
+        out.raw(tds::envchange_transaction(tds::TransactionChange::rollback, c.transaction));
+        c.transaction = 0;
+        c.ended_by_server = true;
+    }
+    out.raw(reply_tokens(answer, c.version));
+    return tds::write_message(c.fd, tds::kReply, out.bytes());
 }
 
 PeerAnswer TdsPeer::answer_batch(const ConnectionState& c, const std::string& text) {
     const std::lock_guard lock(mutex_);
-    if (auto ruled = rules_.find(text)) return *ruled;
+    const std::optional<PeerAnswer> ruled = rules_.find(text);
+    if (ruled && ruled->kind == PeerAnswer::Kind::error) return *ruled;
+    const std::optional<PeerAnswer> changed = objects_.answer(c.id, c.transaction != 0, c.database, text);
+    if (ruled) return *ruled;
+    if (changed) return *changed;
     if (auto marked = marker_.answer(text)) return *marked;
     if (auto locked = locks_.answer(c.id, text)) return *locked;
     if (text.find("SERVERPROPERTY('ProductVersion')") != std::string::npos) return PeerAnswer::row(product_version_);
@@ -322,9 +355,19 @@ bool TdsPeer::on_transaction(ConnectionState& c, const Bytes& payload) {
     if (drop) return false;
     ByteWriter out;
     const bool ends = request.type != unsigned(tds::TmRequestType::begin);
+    const bool refused = ends && c.ended_by_server;
+    if (refused) {
+        const bool commit = request.type == unsigned(tds::TmRequestType::commit);
+        out.raw(tds::error({commit ? 3902u : 3903u, 16,
+                            std::string(commit ? "The COMMIT" : "The ROLLBACK") +
+                                " TRANSACTION request has no corresponding BEGIN TRANSACTION."},
+                           c.version));
+        c.ended_by_server = false;
+    }
     if (ends && c.transaction != 0) {
-        const auto change = request.type == unsigned(tds::TmRequestType::commit) ? tds::TransactionChange::commit
-                                                                                 : tds::TransactionChange::rollback;
+        const bool commit = request.type == unsigned(tds::TmRequestType::commit);
+        end_transaction(c, commit);
+        const auto change = commit ? tds::TransactionChange::commit : tds::TransactionChange::rollback;
         out.raw(tds::envchange_transaction(change, c.transaction));
         c.transaction = 0;
     }
@@ -332,8 +375,14 @@ bool TdsPeer::on_transaction(ConnectionState& c, const Bytes& payload) {
         c.transaction = ++next_transaction_;
         out.raw(tds::envchange_transaction(tds::TransactionChange::begin, c.transaction));
     }
-    out.raw(tds::done(tds::kDoneFinal, 0, c.version));
+    out.raw(tds::done(refused ? tds::kDoneError : tds::kDoneFinal, 0, c.version));
     return tds::write_message(c.fd, tds::kReply, out.bytes());
+}
+
+void TdsPeer::end_transaction(const ConnectionState& c, bool commit) {
+    const std::lock_guard lock(mutex_);
+    if (commit) objects_.commit(c.id);
+    else objects_.rollback(c.id);
 }
 
 // Prepared statements arrive as calls of sp_prepexec (FreeTDS's SQLPrepare +

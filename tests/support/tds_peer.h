@@ -3,6 +3,7 @@
 #include "tds_answers.h"
 #include "tds_locks.h"
 #include "tds_marker.h"
+#include "tds_objects.h"
 #include "tds_requests.h"
 #include "tds_tokens.h"
 
@@ -33,7 +34,10 @@ struct PeerRequest {
 // A TDS 7.x server on 127.0.0.1 (a free port) that stands in for SQL Server in
 // tests: it records every request in order and answers SQL batches by rules,
 // by a small version-marker state, by application locks kept per connection,
-// with its product version, and otherwise with success (queries: no row). It serves on its own threads from construction; the destructor closes
+// by the procedures and triggers that each database holds, with its product
+// version, and otherwise with success (queries: no row). A rule that fails a
+// batch changes no object; one that lets it succeed does not stop its change.
+// It serves on its own threads from construction; the destructor closes
 // every socket and joins them within a fraction of a second.
 //
 // All members may be called from the test's thread while a client is
@@ -59,6 +63,11 @@ public:
 
     // What SERVERPROPERTY('ProductVersion') answers; "15.0.2000.5" at first.
     void set_product_version(std::string version);
+    // A procedure or trigger that exists in `database` before the test, with
+    // its text; and the text of one as it stands now (none: not there).
+    void add_object(const std::string& database, const std::string& name, std::string text);
+    std::optional<std::string> object_text(const std::string& database, const std::string& name) const;
+
     // The connection holding the application lock on `resource`, if any.
     std::optional<int> lock_holder(const std::string& resource) const;
     // A refused lock also raises this error before its status, as SQL Server 2000 may.
@@ -118,6 +127,7 @@ private:
     Bytes answer_call(ConnectionState& c, const tds::RpcRequest& call, bool more);
     void record(const ConnectionState& c, PeerRequest request);
     PeerAnswer answer_batch(const ConnectionState& c, const std::string& text);
+    void end_transaction(const ConnectionState& c, bool commit);
     void hold_if_asked(const std::string& text);
 
     std::uint16_t port_ = 0;  // set before listen_fd_, which depends on it
@@ -131,6 +141,7 @@ private:
     AnswerRules rules_;
     MarkerRow marker_;
     AppLocks locks_;
+    PeerObjects objects_;
     std::string product_version_ = "15.0.2000.5";
     int next_connection_ = 0;
     struct Hold {

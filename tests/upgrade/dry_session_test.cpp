@@ -34,6 +34,7 @@ TEST_F(DrySessionFixture, SendsOnlyReadOnlyQueriesAndPrintsEveryOtherCallInstead
     dry.set_auto_commit(false);
     dry.execute("update t set a =\t1\r\nwhere b = 2");
     dry.commit();
+    dry.rollback();
     dry.select_read_only("select name from t", read);
     dry.select_one("select next value", taken);
 
@@ -42,7 +43,7 @@ TEST_F(DrySessionFixture, SendsOnlyReadOnlyQueriesAndPrintsEveryOtherCallInstead
     EXPECT_EQ(taken, "kept");
     EXPECT_EQ(dry.sql_code, 100);
     EXPECT_FALSE(dry.auto_commit);
-    EXPECT_EQ(printed, (Lines{"autocommit: off", "exec: update t set a =\\t1\\r\\nwhere b = 2", "commit",
+    EXPECT_EQ(printed, (Lines{"autocommit: off", "exec: update t set a =\\t1\\r\\nwhere b = 2", "commit", "rollback",
                               "select: select name from t", "row: \"会员\"", "select, not sent: select next value"}));
 }
 

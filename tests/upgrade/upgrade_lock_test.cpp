@@ -33,6 +33,7 @@ struct QueryResult : Session {
     void execute(const std::string&) override {}
     void select_one(const std::string&, std::string&) override {}
     void commit() override {}
+    void rollback() override {}
     void set_auto_commit(bool) override {}
 };
 

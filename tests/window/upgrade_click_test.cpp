@@ -79,7 +79,8 @@ Lines catalogue_from(const std::string& step) {
 const Lines kMarkerRead = {"select: " + kLockQuery, "pointer: busy", "select: " + kMarkerQuery};
 const Lines kMarkerCreated = {"exec: " + kMarkerInsert, "commit"};
 const Lines kStepsStart = {"select: " + kMarkerQuery};
-const Lines kInstalled = {"pointer: busy", "msgbox [Corvane商业管理软件] 更新成功！", "pointer: restored"};
+const Lines kInstalled = {"pointer: busy", "autocommit: off", "msgbox [Corvane商业管理软件] 更新成功！", "autocommit: on",
+                          "pointer: restored"};
 
 Lines closing(const Lines& install) {
     return Lines{"autocommit: on"} + install + Lines{"autocommit: off", "commit", "pointer: restored", "exec: " + kLockRelease};

@@ -66,6 +66,26 @@ TEST_F(OutcomeFixture, ManualTransactionIsCommittedBeforeAutoCommitReturns) {
                                         "batch: insert into t values (2)", "tm: commit and begin", "tm: rollback"}));
 }
 
+// The rollback undoes the open transaction; after a deadlock the server has
+// ended it already and refuses the rollback, a refusal and nothing more.
+TEST_F(OutcomeFixture, RollbackEndsTheTransactionAndIsRefusedAfterADeadlock) {
+    sqlca.set_auto_commit(false);
+    sqlca.execute("insert into t values (1)");
+    sqlca.rollback();
+    EXPECT_EQ(sqlca.sql_code, 0) << from_ansi(sqlca.sql_error_text);
+
+    peer.answer_exact("update t set a = 2", PeerAnswer::deadlock_victim());
+    sqlca.execute("update t set a = 2");
+    EXPECT_EQ(sqlca.sql_code, 1205);
+    sqlca.rollback();
+    EXPECT_NE(sqlca.sql_code, 0);
+    EXPECT_NE(sqlca.sql_error_text.find("no corresponding BEGIN TRANSACTION"), std::string::npos) << sqlca.sql_error_text;
+    EXPECT_FALSE(sqlca.connection_lost);
+
+    EXPECT_EQ(peer.transcript(), (Lines{"tm: begin", "batch: insert into t values (1)", "tm: rollback and begin",
+                                        "batch: update t set a = 2", "tm: rollback and begin"}));
+}
+
 // The catalogue commits after statements that already ran in auto-commit mode.
 TEST_F(OutcomeFixture, CommitInAutoCommitModeSucceeds) {
     sqlca.execute("insert into t values (1)");

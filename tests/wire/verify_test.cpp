@@ -167,6 +167,10 @@ TEST_F(HeldLockFixture, AnUpgradeThatHoldsTheLockStopsTheVerificationWithSix) {
 struct RunVerifyFixture : VerifyFixture {
     std::filesystem::path report_file = run_dir.path() / "report.json";
 
+    // b.sql begins by dropping pr_b, which fails as on SQL Server when the
+    // database does not hold it yet.
+    RunVerifyFixture() { peer.add_object("pos", "pr_b", "create procedure pr_b as select 0"); }
+
     nlohmann::json report() const { return nlohmann::json::parse(read_bytes(report_file)); }
 };
 

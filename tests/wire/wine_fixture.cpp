@@ -8,9 +8,15 @@
 const std::string WineFixture::kDatabase = "门店";
 
 Lines WineFixture::whole_run() {
+    // The entry in its own transaction; auto-commit back on is a commit and
+    // FreeTDS's rollback of the empty transaction that the commit opened.
     const Lines package_install{
+        "tm: begin",
         "batch: drop procedure pr_vip",
-        "batch: create procedure pr_vip\r\n with ENCRYPTION as\r\nbegin\r\nselect '会员积分查询'\r\nend"};
+        "batch: create procedure pr_vip\r\n with ENCRYPTION as\r\nbegin\r\nselect '会员积分查询'\r\nend",
+        "tm: commit and begin",
+        "tm: commit and begin",
+        "tm: rollback"};
     // FreeTDS rolls back the empty transaction that the closing commit opened.
     const Lines disconnect{"tm: rollback and begin"};
     return join({connection_requests(kDatabase), {kLock, kMarkerQuery, kMarkerInsert}, kCommitInAutoCommit, {kMarkerQuery},
