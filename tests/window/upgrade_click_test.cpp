@@ -46,7 +46,7 @@ std::string shown(const std::string& line) {
 }
 
 Lines checked_in_transcript(const std::string& name) {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "transcripts" / name;
+    const auto path = std::filesystem::path(TRANSCRIPT_DIR) / name;
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in) << "cannot open " << path;
     Lines lines;
