@@ -6,6 +6,9 @@
 
 #include "wire_fixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "statements.h"
 #include "upgrade/upgrade_lock.h"
 
@@ -59,6 +62,10 @@ TEST_F(LockFixture, ALockHeldByAnotherSessionIsRefusedUntilThatSessionEnds) {
     EXPECT_EQ(peer.transcript(), Lines{"batch: " + kLockQuery});
 
     other.disconnect();
+    // The peer frees the session's locks once it reads the end of that
+    // connection, a moment after disconnect() returns; wait for it, bounded.
+    for (int i = 0; i < 500 && peer.lock_holder(kResource).has_value(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const UpgradeLock after(sqlca);
     EXPECT_EQ(after.outcome(), LockOutcome::granted);
 }
