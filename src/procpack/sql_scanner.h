@@ -18,8 +18,8 @@ enum class SqlPart {
 // with its marks. Quotes, brackets and comment marks count only as
 // single-byte characters, so the trail byte of a double-byte character never
 // closes a name, and a quote after an invalid lead byte is a quote, as it is
-// to the server. An
-// unclosed comment, string or name runs to the end of the text.
+// to the server. An unclosed comment, string or name runs to the end of the
+// text.
 class SqlScanner {
 public:
     explicit SqlScanner(std::string_view text) : text_(text) { classify(); }

@@ -4,6 +4,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <algorithm>
 #else
 #include <bit>
 #include <cerrno>
@@ -60,17 +62,30 @@ std::wstring widen_utf8(std::string_view text) {
     return wide;
 }
 
+bool is_private_use(wchar_t c) { return c >= 0xE000 && c <= 0xF8FF; }
+
+// Code page 936 maps GBK's user-defined areas and a few pairs that GBK
+// leaves open (0xA1 0x5D among them) to private-use characters; GBK assigns
+// none of them, and iconv's GBK refuses them. So that a text reads the same
+// on both systems, they are no characters here either.
+bool widen_assigned(std::string_view text, std::wstring& out) {
+    std::wstring wide;
+    if (!widen_exact(text, kAnsiCodePage, wide) || std::any_of(wide.begin(), wide.end(), is_private_use)) return false;
+    out = std::move(wide);
+    return true;
+}
+
 // Windows would turn a byte that is not GBK into a private-use character;
 // one U+FFFD per lost character says what happened, as iconv's path does. A
 // pair that GBK does not assign is one lost character, so its trail byte (a
 // ']' or a quote to the code that quoted the text) never stands alone.
 std::wstring widen_gbk(std::string_view text) {
     std::wstring wide;
-    if (widen_exact(text, kAnsiCodePage, wide)) return wide;
+    if (widen_assigned(text, wide)) return wide;
     std::wstring piece;
     for (size_t at = 0; at < text.size();) {
         const size_t length = gbk_character_length(text, at);
-        if (widen_exact(text.substr(at, length), kAnsiCodePage, piece)) wide += piece;
+        if (widen_assigned(text.substr(at, length), piece)) wide += piece;
         else wide += kReplacementCharacter;
         at += length;
     }
@@ -103,7 +118,7 @@ bool convert_utf8_to_ansi(std::string_view text, bool strict, std::string& out) 
 bool convert_ansi_to_utf8(std::string_view text, bool strict, std::string& out) {
     std::wstring wide;
     if (!strict) wide = widen_gbk(text);
-    else if (!widen_exact(text, kAnsiCodePage, wide)) return false;
+    else if (!widen_assigned(text, wide)) return false;
     return narrow_exact(wide, CP_UTF8, out);
 }
 
