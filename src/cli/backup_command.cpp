@@ -40,7 +40,7 @@ int backup_command(const Arguments& args) {
     int exit_status = kExitDone;
     if (!parse_arguments(args, kSynopsis, 1, {"--settings"}, parsed, exit_status)) return exit_status;
     const std::filesystem::path settings_file = settings_file_argument(parsed.option("--settings", {}));
-    if (const std::string problem = settings_file_problem(settings_file); !problem.empty())
+    if (const std::string problem = settings_problem(settings_file); !problem.empty())
         return usage_error("backup: " + problem);
     std::string ansi_path;
     if (!backup_path_argument(parsed.positional[0], ansi_path))

@@ -50,10 +50,11 @@ bool backup_path_argument(const std::string& argument, std::string& ansi_path);
 // empty where the settings are the registry's.
 std::filesystem::path settings_file_argument(const std::string& given);
 
-// Why the settings file cannot be used: "settings file 'FILE': " and the
-// problem (missing, not a regular file, unreadable); empty when it can, or
-// when there is none.
-std::string settings_file_problem(const std::filesystem::path& settings_file);
+// Why the settings cannot be used: "settings file 'FILE': " and the problem
+// (missing, not a regular file, unreadable), or a DATABASE value that GBK
+// cannot hold (the login would name another database); empty when they can.
+// `settings_file` is empty where the settings are the registry's.
+std::string settings_problem(const std::filesystem::path& settings_file);
 
 // The run directory (where db.dat lies) of `--run-dir DIR` (`given`), else
 // the current directory.

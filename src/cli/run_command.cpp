@@ -72,7 +72,7 @@ bool parse_run_options(Arguments args, RunOptions& options, int& exit_status) {
 // statement cannot carry is refused before anything is sent.
 std::string option_problem(const RunOptions& options, std::string& ansi_backup_path) {
     const std::filesystem::path settings_file = settings_file_argument(options.settings_file);
-    if (std::string problem = settings_file_problem(settings_file); !problem.empty()) return problem;
+    if (std::string problem = settings_problem(settings_file); !problem.empty()) return problem;
     if (std::string problem = run_directory_problem(options.run_dir); !problem.empty()) return problem;
     if (!options.backup_to.empty() && !backup_path_argument(options.backup_to, ansi_backup_path))
         return "backup path '" + argument_for_terminal(options.backup_to) +

@@ -1,6 +1,7 @@
 #include "cli/terminal_text.h"
 
 #include "cli/console_services.h"
+#include "runtime/ascii_text.h"
 
 #include <algorithm>
 
@@ -8,17 +9,26 @@ namespace {
 
 bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
-// Control characters are single bytes below 0x20 or 0x7F, and the second byte
-// of a GBK character is never one of them, so this may go byte by byte.
-std::string escaped(std::string_view ansi) {
+void append_hex(std::string& out, char c) {
     static constexpr char kHex[] = "0123456789ABCDEF";
+    out.append("\\x").append(1, kHex[(c >> 4) & 0xF]).append(1, kHex[c & 0xF]);
+}
+
+// Character by character: an invalid byte is shown as \xHH too, since left
+// as it is it would be one U+FFFD on the screen, or pair up with the '\\' of
+// an escape after it (0x81 0x5C is a character).
+std::string escaped(std::string_view ansi) {
     std::string out;
-    for (const char c : ansi) {
-        if (!is_control(c)) out += c;
+    for (std::size_t at = 0; at < ansi.size();) {
+        const std::size_t length = gbk_character_length(ansi, at);
+        const char c = ansi[at];
+        if (length == 2) out.append(ansi.substr(at, 2));
         else if (c == '\t') out += "\\t";
         else if (c == '\r') out += "\\r";
         else if (c == '\n') out += "\\n";
-        else out.append("\\x").append(1, kHex[(c >> 4) & 0xF]).append(1, kHex[c & 0xF]);
+        else if (is_control(c) || is_invalid_gbk_byte(ansi, at)) append_hex(out, c);
+        else out += c;
+        at += length;
     }
     return out;
 }

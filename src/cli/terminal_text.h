@@ -5,7 +5,8 @@
 
 // An entry or file name as the terminal shows it, each on its own line:
 // control characters are escaped (\t, \r, \n, else \xHH), so that a name
-// holding a tab or a line end cannot split or forge a line of the output.
+// holding a tab or a line end cannot split or forge a line of the output;
+// so are invalid GBK bytes (\xHH), so that the name shows which bytes it holds.
 // Plain ASCII, the usual name, is copied as it is, so that listing thousands
 // of names stays cheap.
 void append_name_for_terminal(std::string& out, std::string_view ansi_name);

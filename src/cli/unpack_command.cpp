@@ -15,13 +15,13 @@
 namespace {
 
 // Whether the GBK name holds a separator or another character that would make
-// it more than a name; judged by characters, since the second byte of a
-// double-byte character may be 0x5C, the byte of '\\' (乗 is 0x81 0x5C).
+// it more than a name; judged by characters, since the trail byte of a
+// double-byte character may be 0x5C, the byte of '\\' (乗 is 0x81 0x5C), while
+// a '/' after a lead byte is a '/' (on Windows too, where the name becomes
+// U+FFFD and '/').
 bool holds_separator(std::string_view name) {
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (is_gbk_lead_byte(name[i])) ++i;
-        else if (name[i] == '/' || name[i] == '\\' || name[i] == ':' || name[i] == '\0') return true;
-    }
+    for (std::size_t i = 0; i < name.size(); i += gbk_character_length(name, i))
+        if (name[i] == '/' || name[i] == '\\' || name[i] == ':' || name[i] == '\0') return true;
     return false;
 }
 

@@ -45,7 +45,7 @@ int verify_command(const Arguments& args) {
     if (!parse_arguments(args, kSynopsis, 0, {"--settings", "--run-dir"}, parsed, exit_status)) return exit_status;
     const std::filesystem::path settings_file = settings_file_argument(parsed.option("--settings", {}));
     const std::string run_dir = parsed.option("--run-dir", {});
-    for (const std::string& problem : {settings_file_problem(settings_file), run_directory_problem(run_dir)})
+    for (const std::string& problem : {settings_problem(settings_file), run_directory_problem(run_dir)})
         if (!problem.empty()) return usage_error("verify: " + problem);
 
     const std::unique_ptr<Settings> settings = open_settings(settings_file);

@@ -19,7 +19,7 @@ std::string unquoted(std::string_view marked) {
     const char closing = marked.front() == '[' ? ']' : '"';
     std::string name;
     for (std::size_t at = 1; at < marked.size(); ++at) {
-        if (is_gbk_lead_byte(marked[at]) && at + 1 < marked.size()) {
+        if (gbk_character_length(marked, at) == 2) {
             name += marked.substr(at++, 2);
         } else if (marked[at] != closing) {
             name += marked[at];

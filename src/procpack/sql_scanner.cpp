@@ -31,7 +31,7 @@ bool may_open(char byte) { return byte == '-' || byte == '/' || byte == '\'' || 
 }  // namespace
 
 std::size_t SqlScanner::after_character(std::size_t at) const {
-    return is_gbk_lead_byte(text_[at]) && at + 1 < text_.size() ? at + 2 : at + 1;
+    return at + gbk_character_length(text_, at);
 }
 
 void SqlScanner::classify() {

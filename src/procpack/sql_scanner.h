@@ -13,11 +13,13 @@ enum class SqlPart {
 };
 
 // Walks ANSI (GBK) T-SQL text piece by piece from its first byte. A piece is
-// one character of code (a byte 0x81-0xFE and the byte after it are one
-// character), or a whole comment, string or quoted name with its marks.
-// Quotes, brackets and comment marks count only as single-byte characters,
-// so the second byte of a double-byte character never closes a name. An
-// unclosed comment, string or name runs to the end of the text.
+// one character of code (as ascii_text.h reads GBK characters: a lead byte
+// pairs only with a trail byte), or a whole comment, string or quoted name
+// with its marks. Quotes, brackets and comment marks count only as
+// single-byte characters, so the trail byte of a double-byte character never
+// closes a name, and a quote after an invalid lead byte is a quote, as it is
+// to the server. An unclosed comment, string or name runs to the end of the
+// text.
 class SqlScanner {
 public:
     explicit SqlScanner(std::string_view text) : text_(text) { classify(); }

@@ -1,7 +1,11 @@
 #include "runtime/codepage.h"
 
+#include "runtime/ascii_text.h"
+
 #ifdef _WIN32
 #include <windows.h>
+
+#include <algorithm>
 #else
 #include <bit>
 #include <cerrno>
@@ -58,30 +62,32 @@ std::wstring widen_utf8(std::string_view text) {
     return wide;
 }
 
-// Bytes of the GBK character that starts at `at`: two for a lead byte with a
-// trail byte after it, else one.
-size_t gbk_sequence_length(std::string_view text, size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x81 || lead == 0xFF || at + 1 >= text.size()) return 1;
-    const auto trail = static_cast<unsigned char>(text[at + 1]);
-    return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
+bool is_private_use(wchar_t c) { return c >= 0xE000 && c <= 0xF8FF; }
+
+// Code page 936 maps GBK's user-defined areas and a few pairs that GBK
+// leaves open (0xA1 0x5D among them) to private-use characters; GBK assigns
+// none of them, and iconv's GBK refuses them. So that a text reads the same
+// on both systems, they are no characters here either.
+bool widen_assigned(std::string_view text, std::wstring& out) {
+    std::wstring wide;
+    if (!widen_exact(text, kAnsiCodePage, wide) || std::any_of(wide.begin(), wide.end(), is_private_use)) return false;
+    out = std::move(wide);
+    return true;
 }
 
 // Windows would turn a byte that is not GBK into a private-use character;
-// one U+FFFD per lost character says what happened, as iconv's path does.
+// one U+FFFD per lost character says what happened, as iconv's path does. A
+// pair that GBK does not assign is one lost character, so its trail byte (a
+// ']' or a quote to the code that quoted the text) never stands alone.
 std::wstring widen_gbk(std::string_view text) {
     std::wstring wide;
-    if (widen_exact(text, kAnsiCodePage, wide)) return wide;
+    if (widen_assigned(text, wide)) return wide;
     std::wstring piece;
     for (size_t at = 0; at < text.size();) {
-        const size_t length = gbk_sequence_length(text, at);
-        if (widen_exact(text.substr(at, length), kAnsiCodePage, piece)) {
-            wide += piece;
-            at += length;
-        } else {
-            wide += kReplacementCharacter;
-            ++at;
-        }
+        const size_t length = gbk_character_length(text, at);
+        if (widen_assigned(text.substr(at, length), piece)) wide += piece;
+        else wide += kReplacementCharacter;
+        at += length;
     }
     return wide;
 }
@@ -112,7 +118,7 @@ bool convert_utf8_to_ansi(std::string_view text, bool strict, std::string& out) 
 bool convert_ansi_to_utf8(std::string_view text, bool strict, std::string& out) {
     std::wstring wide;
     if (!strict) wide = widen_gbk(text);
-    else if (!widen_exact(text, kAnsiCodePage, wide)) return false;
+    else if (!widen_assigned(text, wide)) return false;
     return narrow_exact(wide, CP_UTF8, out);
 }
 
@@ -151,11 +157,13 @@ size_t utf16_sequence_length(const char* lead, size_t left) {
 size_t sequence_length(std::string_view from, const char* lead, size_t left) {
     if (from == "UTF-8") return utf8_sequence_length(lead, left);
     if (from == kUtf16) return utf16_sequence_length(lead, left);
-    return 1;
+    return gbk_character_length(std::string_view(lead, left), 0);
 }
 
 // One conversion; on an invalid or unconvertible sequence either stops
-// (strict) or writes `replacement` and skips that input character.
+// (strict) or writes `replacement` and skips that input character: from GBK
+// a pair that GBK does not assign is one character, its trail byte (perhaps
+// a ']' or a quote) never a character of its own.
 bool convert(const char* to, const char* from, std::string_view text, bool strict,
              std::string_view replacement, std::string& out) {
     iconv_t cd = iconv_open(to, from);

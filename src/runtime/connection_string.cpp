@@ -28,14 +28,13 @@ std::string_view forbidden_in(Dialect dialect) {
     return {};
 }
 
-// Calls `visit` with each GBK character of `text`. The second byte of a
+// Calls `visit` with each GBK character of `text`. The trail byte of a
 // double-byte character may be '{', '}' or another ASCII byte from 0x40 on
 // ("皚" is B0 7D); the driver reads the value as Unicode, where it is no brace.
 template <typename Visit>
 void for_each_character(std::string_view text, Visit visit) {
     for (size_t at = 0; at < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        const size_t length = (byte >= 0x81 && byte <= 0xFE && at + 1 < text.size()) ? 2 : 1;
+        const size_t length = gbk_character_length(text, at);
         visit(text.substr(at, length));
         at += length;
     }

@@ -26,6 +26,14 @@ std::string path_text(const fs::path& path) {
 
 std::string directory_text(const fs::path& directory) { return path_text(directory / ""); }
 
+bool try_path_to_ansi(const fs::path& path, std::string& ansi) {
+#ifdef _WIN32
+    return try_utf16_to_ansi(path.u16string(), ansi);
+#else
+    return try_to_ansi(path.string(), ansi);
+#endif
+}
+
 fs::path path_from_ansi(std::string_view ansi_name) {
 #ifdef _WIN32
     return fs::path(ansi_to_utf16(ansi_name));

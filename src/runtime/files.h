@@ -13,6 +13,9 @@
 std::string path_text(const std::filesystem::path& path);
 // The same for a directory, ending in the platform's separator.
 std::string directory_text(const std::filesystem::path& directory);
+// The same text only when GBK holds every character: false, and `ansi`
+// untouched, when it does not.
+bool try_path_to_ansi(const std::filesystem::path& path, std::string& ansi);
 
 // The file name that the GBK name `ansi_name` (a package entry) stands for,
 // as the file system spells it. On Linux bytes that are not GBK are kept as

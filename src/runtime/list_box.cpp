@@ -33,13 +33,7 @@ bool match_from(const std::string& name, size_t n, const std::string& pattern, s
 
 // The listing's name of a directory entry as ANSI text; false when the name
 // has no GBK form (such a file cannot be named in the package or the list).
-bool ansi_name(const fs::path& file_name, std::string& name) {
-#ifdef _WIN32
-    return try_utf16_to_ansi(file_name.u16string(), name);
-#else
-    return try_to_ansi(file_name.string(), name);
-#endif
-}
+bool ansi_name(const fs::path& file_name, std::string& name) { return try_path_to_ansi(file_name, name); }
 
 }  // namespace
 

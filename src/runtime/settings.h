@@ -11,7 +11,8 @@ public:
     // as ANSI (GBK) text.
     virtual bool read(const std::string& name, std::string& target) const = 0;
     // The same value as a path in the platform's own form, so that a folder
-    // named in characters that GBK lacks is still found. By default the GBK
-    // text converted; a store that holds more than GBK gives the value itself.
+    // named in characters that GBK lacks is still found, and a value that
+    // must not change (the database name) can be seen whole. By default the
+    // GBK text converted; a store that holds more than GBK gives the value itself.
     virtual bool read_path(const std::string& name, std::filesystem::path& target) const;
 };

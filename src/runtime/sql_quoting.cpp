@@ -5,14 +5,16 @@
 namespace {
 
 // `text` between `open` and `close`, each `quote` character in it doubled;
-// the second byte of a double-byte character is never one. Appended piece by
+// the trail byte of a double-byte character is never one. Appended piece by
 // piece: GCC 12 warns about the same built with operator+ in release builds.
-std::string enclosed(std::string_view open, std::string_view text, char quote, char close) {
+std::optional<std::string> enclosed(std::string_view open, std::string_view text, char quote, char close) {
+    if (holds_invalid_gbk_byte(text)) return std::nullopt;
     std::string out(open);
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        out += text[at];
-        if (is_gbk_lead_byte(text[at]) && at + 1 < text.size()) out += text[++at];
-        else if (text[at] == quote) out += quote;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = gbk_character_length(text, at);
+        out.append(text.substr(at, length));
+        if (length == 1 && text[at] == quote) out += quote;
+        at += length;
     }
     out += close;
     return out;
@@ -20,6 +22,6 @@ std::string enclosed(std::string_view open, std::string_view text, char quote, c
 
 }  // namespace
 
-std::string bracketed(std::string_view name) { return enclosed("[", name, ']', ']'); }
+std::optional<std::string> bracketed(std::string_view name) { return enclosed("[", name, ']', ']'); }
 
-std::string unicode_literal(std::string_view text) { return enclosed("N'", text, '\'', '\''); }
+std::optional<std::string> unicode_literal(std::string_view text) { return enclosed("N'", text, '\'', '\''); }

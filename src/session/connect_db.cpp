@@ -2,6 +2,7 @@
 
 #include "runtime/app_texts.h"
 #include "runtime/ascii_text.h"
+#include "runtime/files.h"
 #include "runtime/operator_services.h"
 #include "runtime/session.h"
 #include "runtime/settings.h"
@@ -10,10 +11,23 @@
 
 namespace {
 
-void report_connect_failure(const Session& sqlca, OperatorServices& ops) {
+void report_connect_failure(const std::string& error_text, OperatorServices& ops) {
     ops.beep(1);
-    const std::string ls_msg = session_texts().connect_failed_prefix + sqlca.sql_error_text + ")";
+    const std::string ls_msg = session_texts().connect_failed_prefix + error_text + ")";
     ops.message_box(gs_appname(), ls_msg);
+}
+
+// The statement back into the configured database, checked before the login
+// so that a name that cannot be sent as it is meant sends nothing at all.
+std::optional<std::string> use_statement(const Session& sqlca, const Settings& settings, OperatorServices& ops) {
+    const std::optional<std::filesystem::path> outside_gbk = database_outside_gbk(settings);
+    std::optional<std::string> name = outside_gbk ? std::nullopt : bracketed(sqlca.database);
+    if (!name) {
+        const std::string shown = outside_gbk ? path_text(*outside_gbk) : sqlca.database;
+        report_connect_failure(session_texts().database_outside_gbk(shown), ops);
+        return std::nullopt;
+    }
+    return "use " + *name;
 }
 
 void configure(Session& sqlca, const Settings& settings) {
@@ -32,20 +46,28 @@ void configure(Session& sqlca, const Settings& settings) {
 bool connect_db(Session& sqlca, OperatorServices& ops, const Settings& settings, std::string& is_kelvoran,
                 bool& ib_kelvoran) {
     configure(sqlca, settings);
+    const std::optional<std::string> use_database = use_statement(sqlca, settings, ops);
+    if (!use_database) return false;
     sqlca.connect();
     if (sqlca.sql_code != 0) {
-        report_connect_failure(sqlca, ops);
+        report_connect_failure(sqlca.sql_error_text, ops);
         return false;
     }
-    const std::string ls_database = sqlca.database;
     sqlca.execute("use master");
     sqlca.select_read_only("SELECT Name FROM sysdatabases WHERE Lower ( Name ) ='kelvoran'", is_kelvoran);
     ib_kelvoran = !trim_spaces(is_kelvoran).empty();
-    sqlca.execute("use " + bracketed(ls_database));
+    sqlca.execute(*use_database);
     if (sqlca.sql_code != 0) {
         // Staying in master would run every later statement there.
-        report_connect_failure(sqlca, ops);
+        report_connect_failure(sqlca.sql_error_text, ops);
         return false;
     }
     return true;
+}
+
+std::optional<std::filesystem::path> database_outside_gbk(const Settings& settings) {
+    std::filesystem::path value;
+    std::string ansi;
+    if (!settings.read_path("DATABASE", value) || try_path_to_ansi(value, ansi)) return std::nullopt;
+    return value;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 class OperatorServices;
@@ -10,6 +12,12 @@ class Settings;
 // `is_kelvoran` and `ib_kelvoran` whether the server holds a database named
 // kelvoran, and leaves the session in the configured database. False (after
 // one beep and the detailed message) when the login or the switch into that
-// database fails.
+// database fails, or when the DATABASE setting is one that GBK cannot hold
+// (then nothing is sent).
 bool connect_db(Session& sqlca, OperatorServices& ops, const Settings& settings, std::string& is_kelvoran,
                 bool& ib_kelvoran);
+
+// The DATABASE setting as the store holds it (see Settings::read_path), when
+// GBK cannot hold it exactly: the login and `use` would name another
+// database than the one meant. None when GBK holds it or it is not set.
+std::optional<std::filesystem::path> database_outside_gbk(const Settings& settings);

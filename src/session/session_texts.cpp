@@ -8,3 +8,7 @@ const SessionTexts& session_texts() {
     };
     return texts;
 }
+
+std::string SessionTexts::database_outside_gbk(const std::string& shown) const {
+    return "the database name '" + shown + "' of the settings holds a character that GBK cannot hold";
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,10 @@ bool backup_path_to_ansi(std::string_view utf8_path, std::string& ansi_path);
 // BACKUP DATABASE [database] TO DISK = N'path' WITH ...: COPY_ONLY, INIT from
 // SQL Server 2005 (version 9) on, so that the store's own backup chain goes on
 // undisturbed; plain INIT on SQL Server 2000, which lacks COPY_ONLY, and when
-// the version is unknown. All texts ANSI.
-std::string backup_statement(std::string_view database, std::string_view ansi_path, std::string_view product_version);
+// the version is unknown. All texts ANSI. None when the name or the path
+// holds an invalid GBK byte.
+std::optional<std::string> backup_statement(std::string_view database, std::string_view ansi_path,
+                                            std::string_view product_version);
 
 enum class BackupOutcome {
     backed_up,

@@ -17,31 +17,40 @@ namespace {
 // owner's and misread the rest.
 bool is_regular_name(std::string_view name) {
     if (name.empty() || (name.front() >= '0' && name.front() <= '9')) return false;
-    for (std::size_t at = 0; at < name.size(); ++at) {
-        if (is_gbk_lead_byte(name[at])) ++at;
-        else if (!starts_word_character(name[at])) return false;
-    }
+    for (std::size_t at = 0; at < name.size(); at += gbk_character_length(name, at))
+        if (!starts_word_character(name[at])) return false;
     return true;
 }
 
-std::string object_id(const std::string& name) {
-    return "object_id(" + unicode_literal(is_regular_name(name) ? name : bracketed(name)) + ")";
+// None for a name with an invalid GBK byte, which cannot be sent as it is.
+std::optional<std::string> object_id(const std::string& name) {
+    const std::optional<std::string> as_read = is_regular_name(name) ? std::optional(name) : bracketed(name);
+    const std::optional<std::string> literal = as_read ? unicode_literal(*as_read) : std::nullopt;
+    if (!literal) return std::nullopt;
+    return "object_id(" + *literal + ")";
 }
 
 std::string kind_word(CreatedObject::Kind kind) {
     return kind == CreatedObject::Kind::trigger ? "trigger " : "procedure ";
 }
 
+// Both checks are none for a name that cannot be sent as it is: no object of
+// the database has such a name.
+
 // syscomments rather than OBJECTPROPERTY(..., 'IsEncrypted'), which SQL Server 2000 lacks.
-SchemaCheck encrypted_check(const CreatedObject& object, const std::string& entry_name) {
-    return {"select case when exists (select 1 from syscomments where id = " + object_id(object.name) +
-                " and encrypted = 1) then 1 else 0 end",
-            "encrypted " + kind_word(object.kind) + object.name, "db.dat entry " + entry_name};
+std::optional<SchemaCheck> encrypted_check(const CreatedObject& object, const std::string& entry_name) {
+    const std::optional<std::string> id = object_id(object.name);
+    if (!id) return std::nullopt;
+    return SchemaCheck{"select case when exists (select 1 from syscomments where id = " + *id +
+                           " and encrypted = 1) then 1 else 0 end",
+                       "encrypted " + kind_word(object.kind) + object.name, "db.dat entry " + entry_name};
 }
 
-SchemaCheck exists_check(const CreatedObject& object, const std::string& made_by) {
-    return {"select case when " + object_id(object.name) + " is null then 0 else 1 end",
-            kind_word(object.kind) + object.name, made_by};
+std::optional<SchemaCheck> exists_check(const CreatedObject& object, const std::string& made_by) {
+    const std::optional<std::string> id = object_id(object.name);
+    if (!id) return std::nullopt;
+    return SchemaCheck{"select case when " + *id + " is null then 0 else 1 end", kind_word(object.kind) + object.name,
+                       made_by};
 }
 
 }  // namespace
@@ -50,8 +59,10 @@ std::vector<SchemaCheck> package_checks(const std::vector<EntryView>& entries, s
     std::vector<SchemaCheck> checks;
     for (const EntryView& entry : entries) {
         if (!entry_meant_for(dbms, entry.name)) continue;
-        if (const std::optional<CreatedObject> object = created_object(reverse_bytes(entry.reversed_body)))
-            checks.push_back(encrypted_check(*object, std::string(entry.name)));
+        const std::optional<CreatedObject> object = created_object(reverse_bytes(entry.reversed_body));
+        if (!object) continue;
+        if (std::optional<SchemaCheck> check = encrypted_check(*object, std::string(entry.name)))
+            checks.push_back(std::move(*check));
     }
     return checks;
 }
@@ -62,9 +73,10 @@ std::vector<SchemaCheck> script_checks(const std::string& script_name, std::stri
     int batch = 0;
     for (const std::string& ls_sql : split_script_batches(script)) {
         ++batch;
-        if (const std::optional<CreatedObject> object = created_object(ls_sql))
-            checks.push_back(
-                exists_check(*object, rebuild + " (script " + script_name + ", batch " + std::to_string(batch) + ")"));
+        const std::optional<CreatedObject> object = created_object(ls_sql);
+        if (!object) continue;
+        const std::string made_by = rebuild + " (script " + script_name + ", batch " + std::to_string(batch) + ")";
+        if (std::optional<SchemaCheck> check = exists_check(*object, made_by)) checks.push_back(std::move(*check));
     }
     return checks;
 }

@@ -10,7 +10,8 @@
 // The checks of the procedures and triggers that an upgrade rebuilds. Each
 // object is named as the create statement of its script names it (see
 // created_object), not after the script's file: a script without such a
-// statement (a function, a view) gives no check.
+// statement (a function, a view) gives no check, nor does a name holding an
+// invalid GBK byte, which no query may carry.
 
 // For each entry of the package meant for servers of kind `dbms`, in package
 // order: its object exists and is encrypted, as the installer creates it.

@@ -160,7 +160,17 @@ TEST(ListCommand, EscapesControlCharactersInNamesSoThatEachEntryStaysOneLine) {
     EXPECT_EQ(result.out, "a\\tb\\r\\nc.sql\t1\n过程\\x01.sql\t2\n");
 }
 
-// 乗 is 0x81 0x5C in GBK: its second byte is the byte of '\'.
+// Left as they are, 0x81 would pair with the '\\' of the escape after it (乗).
+TEST(ListCommand, ShowsInvalidGbkBytesAsEscapes) {
+    TempDir dir;
+    dir.write("db.dat", write_package({{"a\x81\n.sql", "x"}, {"b\xFF.sql", "yz"}}));
+    const ProcessResult result = dbupgrade(dir, {"list", "db.dat"});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.out, "a\\x81\\n.sql\t1\nb\\xFF.sql\t2\n");
+}
+
+// 乗 is 0x81 0x5C in GBK: its second byte is the byte of '\'; a '/' after a
+// lead byte is no trail byte, and stays a separator.
 TEST(UnpackCommand, JudgesSeparatorsByCharactersNotBytes) {
     TempDir dir;
     dir.write("db.dat", write_package({{to_ansi("乗.sql"), "x"}}));
@@ -170,6 +180,8 @@ TEST(UnpackCommand, JudgesSeparatorsByCharactersNotBytes) {
 
     dir.write("backslash.dat", write_package({{"sub\\evil.sql", "x"}}));
     EXPECT_EQ(dbupgrade(dir, {"unpack", "backslash.dat", "-C", "other"}).exit_status, 1);
+    dir.write("lead.dat", write_package({{"sub\x81/evil.sql", "x"}}));
+    EXPECT_EQ(dbupgrade(dir, {"unpack", "lead.dat", "-C", "other"}).exit_status, 1);
     EXPECT_FALSE(fs::exists(dir.path() / "other"));
 }
 

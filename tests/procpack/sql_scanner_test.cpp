@@ -46,6 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
         {"quote_inside_a_comment", "-- 'a\nb", "mmmmmcc"},
         {"unclosed_comment_runs_to_the_end", "x/* a", "cmmmm"},
         {"lead_byte_at_the_end", "a\x81", "cc"},
+        // A lead byte pairs only with a trail byte: before a quote it stands
+        // alone, and the quote opens or closes a string as it does on the server.
+        {"quote_after_a_lead_byte_opens_a_string", "\x81'a'x", "csssc"},
+        {"quote_after_a_lead_byte_closes_a_string", "'\x81'x", "sssc"},
     }),
     [](const auto& row) { return row.param.label; });
 

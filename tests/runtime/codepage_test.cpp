@@ -41,6 +41,11 @@ TEST(CodepageLoss, ExactConversionRefusesACharacterOutsideGbk) {
     EXPECT_FALSE(try_to_ansi(emoji, out));
     EXPECT_FALSE(try_utf16_to_ansi(u"a\U0001F600", out));
     EXPECT_FALSE(try_utf16_to_ansi(std::u16string{u'a', char16_t(0xD800)}, out));
+    // An invalid byte, and a pair that GBK does not assign (code page 936
+    // would make it a private-use character), on every system alike.
+    EXPECT_FALSE(try_from_ansi("a\x81'", out));
+    EXPECT_FALSE(try_from_ansi("\xA1\x5D", out));
+    EXPECT_FALSE(try_from_ansi("\xAA\xA1", out));
     EXPECT_EQ(out, "kept");
     ASSERT_TRUE(try_utf16_to_ansi(u"p_会员", out));
     EXPECT_EQ(out, "p_\xBB\xE1\xD4\xB1");

@@ -60,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"freetds_brace_in_database_refused", "FreeTDS", "shop", "pos};PORT={1", "", "DATABASE"},
         AddressCase{"freetds_brace_in_server_refused", "FreeTDS", "shop};DATABASE={x", "pos", "", "SERVER"},
         AddressCase{"freetds_nul_refused", "FreeTDS", "shop", std::string("pos\0;PORT=1", 11), "", "DATABASE"},
+        // A lead byte pairs only with a trail byte: the NUL after it is a NUL.
+        AddressCase{"freetds_nul_after_a_lead_byte_refused", "FreeTDS", "shop", std::string("pos\x81\0;PORT=1", 12), "",
+                    "DATABASE"},
         // "皚亄" in GBK: B0 7D 81 7B. The second bytes are no braces.
         AddressCase{"freetds_double_byte_characters_taken", "FreeTDS", "shop", "\xB0\x7D\x81\x7B",
                     "DRIVER={FreeTDS};SERVER={shop};DATABASE={\xB0\x7D\x81\x7B};" + kLogin},
@@ -73,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"sqlite_bare_values", "SQLite3", "shop,1433", "/tmp/pos.db",
                     "DRIVER=SQLite3;SERVER=shop,1433;DATABASE=/tmp/pos.db;UID=vantrel;PWD=qorbimt"},
         AddressCase{"sqlite_semicolon_refused", "SQLite3", "shop", "/tmp/pos.db;Timeout=1", "", "DATABASE"},
+        AddressCase{"sqlite_semicolon_after_a_lead_byte_refused", "SQLite3", "shop", "/tmp/pos\x81;Timeout=1", "",
+                    "DATABASE"},
         AddressCase{"sqlite_leading_brace_refused", "SQLite3", "{shop", "/tmp/pos.db", "", "SERVER"}),
     [](const auto& row) { return std::string(row.param.label); });
 

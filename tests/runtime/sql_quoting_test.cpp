@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(SqlQuoting, DoublesTheClosingMarkButNotASecondByteOfACharacter) {
+TEST(SqlQuoting, DoublesTheClosingMarkButNotATrailByteOfACharacter) {
     EXPECT_EQ(bracketed("my shop"), "[my shop]");
     EXPECT_EQ(bracketed("a]b"), "[a]]b]");
     // "\xB1\x5D" is one GBK character whose second byte reads as ']'.

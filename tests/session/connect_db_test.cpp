@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -119,5 +122,32 @@ TEST_F(ConnectFixture, FailedSwitchBackIsReportedInsteadOfStayingInMaster) {
                            "msgbox [Corvane商业管理软件] 不能连接到数据库！(错误信息：[FreeTDS][SQL Server]Database "
                            "'pos' does not exist.)"}));
 }
+
+struct RefusedDatabaseCase {
+    const char* label;
+    std::string value;                // as read() gives it
+    std::optional<std::string> path;  // as read_path() gives it (UTF-8), where GBK lacks a character
+    std::string shown;
+};
+
+class RefusedDatabaseTest : public ConnectFixture, public ::testing::WithParamInterface<RefusedDatabaseCase> {};
+
+// Sent as read, the name would reach the login and `use` as other characters.
+TEST_P(RefusedDatabaseTest, IsRefusedLikeAFailedLoginBeforeAnythingIsSent) {
+    settings.values["DATABASE"] = GetParam().value;
+    if (GetParam().path)
+        settings.paths["DATABASE"] = std::filesystem::path(std::u8string(GetParam().path->begin(), GetParam().path->end()));
+
+    EXPECT_FALSE(connect());
+    EXPECT_EQ(transcript.lines(),
+              (Lines{"beep", "msgbox [Corvane商业管理软件] 不能连接到数据库！(错误信息：the database name '" +
+                                 GetParam().shown + "' of the settings holds a character that GBK cannot hold)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RefusedDatabaseTest,
+    ::testing::Values(RefusedDatabaseCase{"character_outside_gbk", "j?rg?", "j\xC3\xB6rg\xF0\x9F\x98\x80", "j?rg?"},
+                      RefusedDatabaseCase{"invalid_gbk_byte", "pos\x81'", std::nullopt, "pos?'"}),
+    [](const auto& row) { return std::string(row.param.label); });
 
 }  // namespace

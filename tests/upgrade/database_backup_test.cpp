@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"gbk_name_and_path", to_ansi("门店数据库"), to_ansi("D:\\备份\\门店.bak"), "8.00.194",
                       to_ansi("BACKUP DATABASE [门店数据库] TO DISK = N'D:\\备份\\门店.bak' WITH INIT")}),
     [](const auto& row) { return std::string(row.param.label); });
+
+TEST(BackupStatement, ANameOrPathWithAnInvalidGbkByteGivesNoStatement) {
+    EXPECT_EQ(backup_statement("pos\x81", "D:\\pos.bak", ""), std::nullopt);
+    EXPECT_EQ(backup_statement("pos", "D:\\\x81'.bak", ""), std::nullopt);
+}
 
 TEST(BackupPath, APathThatGbkCannotHoldIsRefused) {
     std::string ansi = "kept";

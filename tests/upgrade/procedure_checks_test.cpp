@@ -44,6 +44,23 @@ TEST(PackageChecks, EachEntryMeantForTheServerGivesOneCheckOfItsObjectEncrypted)
     EXPECT_EQ(expected_of(package_checks(entries, "ODBC")), std::vector<std::string>{"encrypted procedure pr_b"});
 }
 
+// The quote after the lone lead byte 0x81 is a quote to the server; quoted as
+// if it were half of a character, the rest of the name would run as a statement.
+TEST(PackageChecks, ANameWithAnInvalidGbkByteGivesNoQuery) {
+    const std::string hostile = "[a\x81') and encrypted = 1) then 1 else 0 end; drop table t_sys_system; --]";
+    const std::string package = write_package({
+        {"pr_hostile_MS.sql", "create procedure " + hostile + " as begin select 1 end"},
+        {"pr_bracket_MS.sql", procedure("[a\xB1]]")},  // 盷: its trail byte is ']'
+    });
+
+    const std::vector<SchemaCheck> checks = package_checks(split_package(package).entries, "MSS");
+
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].query,
+              "select case when exists (select 1 from syscomments where id = object_id(N'a\xB1]') and encrypted = 1)"
+              " then 1 else 0 end");
+}
+
 TEST(ScriptChecks, EachBatchThatCreatesAnObjectGivesOneCheckThatItExists) {
     const std::vector<SchemaCheck> checks = script_checks(
         "a.sql", "if object_id('pr_x') is not null drop procedure pr_x\r\nGO\r\n"

@@ -61,6 +61,19 @@ TEST_F(WindowFixture, FailedConnectionShowsBothMessagesAndDisablesTheUpgradeButt
     EXPECT_FALSE(view.last_controls.cb_1.enabled);
 }
 
+TEST_F(WindowFixture, ADatabaseNameGbkCannotHoldTakesTheFailedConnectionPathWithNothingSent) {
+    settings.values["DATABASE"] = "j?rg?";
+    settings.paths["DATABASE"] = std::filesystem::path(u8"jörg😀");
+
+    EXPECT_FALSE(ue_postopen(w));
+    EXPECT_EQ(transcript.lines(),
+              (std::vector<std::string>{"beep",
+                                        "msgbox [Corvane商业管理软件] 不能连接到数据库！(错误信息：the database name "
+                                        "'j?rg?' of the settings holds a character that GBK cannot hold)",
+                                        "msgbox [Corvane商业管理软件] 不能连接到数据库"}));
+    EXPECT_FALSE(w.controls().cb_1.enabled);
+}
+
 TEST_F(WindowFixture, SuccessfulConnectionLeavesTheUpgradeButtonEnabled) {
     EXPECT_TRUE(ue_postopen(w));
     EXPECT_TRUE(w.controls().cb_1.enabled);

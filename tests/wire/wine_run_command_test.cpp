@@ -51,4 +51,19 @@ TEST_F(WineRunCommand, RefusedLoginExitsWithStatus2AndBothMessages) {
     EXPECT_EQ(peer.batches(), Lines{});
 }
 
+// ö and 😀 have no GBK form: the registry holds them, the login would not.
+TEST_F(WineRunCommand, ADatabaseNameGbkCannotHoldIsRefusedBeforeConnectingWithStatus1) {
+    const ProcessResult set = set_setting(dir.path(), "DATABASE", "jörg😀");
+    ASSERT_EQ(set.exit_status, 0) << from_ansi(set.out) << set.err;
+
+    const ProcessResult result = run();
+
+    const std::string errors = from_ansi(result.err);
+    EXPECT_EQ(result.exit_status, 1) << from_ansi(result.out) << errors;
+    EXPECT_NE(errors.find("the database name 'j?rg?' of the settings holds a character that GBK cannot hold"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(peer.request_count(), 0u);
+}
+
 }  // namespace
