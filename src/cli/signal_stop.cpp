@@ -34,27 +34,12 @@ std::string event_name(DWORD event) {
     }
 }
 
-// Windows runs this on a thread of its own, so it may do what a signal
-// handler may not.
-BOOL WINAPI on_console_event(DWORD event) {
-    SignalStop* stop = active.load();
-    if (!stop) return FALSE;
-    if (event_seen.exchange(true)) TerminateProcess(GetCurrentProcess(), kConsoleEventStatus);
-    stop->stop(kConsoleEventStatus, "dbupgrade was stopped by " + event_name(event));
-    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
-    // Windows ends the process as soon as this returns, and at the latest
-    // about 5 s after the console closed: wait for the command to cancel,
-    // write its report and exit.
-    Sleep(INFINITE);
-    return TRUE;
-}
-
 void install() {
     event_seen = false;
-    SetConsoleCtrlHandler(on_console_event, TRUE);
+    SetConsoleCtrlHandler(console_event_handler, TRUE);
 }
 
-void uninstall() { SetConsoleCtrlHandler(on_console_event, FALSE); }
+void uninstall() { SetConsoleCtrlHandler(console_event_handler, FALSE); }
 
 #else
 
@@ -155,3 +140,19 @@ SignalStop::Target::Target(SignalStop& stop, Cancel cancel) : stop_(stop) { stop
 SignalStop::Target::~Target() { stop_.set_target({}); }
 
 int status_after(const SignalStop& stop, int exit_status) { return stop.exit_status().value_or(exit_status); }
+
+#ifdef _WIN32
+// On a thread of its own, so it may do what a signal handler may not.
+BOOL WINAPI console_event_handler(DWORD event) {
+    SignalStop* stop = active.load();
+    if (!stop) return FALSE;
+    if (event_seen.exchange(true)) TerminateProcess(GetCurrentProcess(), kConsoleEventStatus);
+    stop->stop(kConsoleEventStatus, "dbupgrade was stopped by " + event_name(event));
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
+    // Windows ends the process as soon as this returns, and at the latest
+    // about 5 s after the console closed: wait for the command to cancel,
+    // write its report and exit.
+    Sleep(INFINITE);
+    return TRUE;
+}
+#endif

@@ -58,3 +58,13 @@ private:
 
 // The status of a command that a signal stopped, else its own.
 int status_after(const SignalStop& stop, int exit_status);
+
+#ifdef _WIN32
+// What Windows runs, on a thread of its own, for a console event of this
+// process while a SignalStop lives (a BOOL WINAPI handler of a DWORD event).
+// Ctrl+C and Ctrl+Break return at once; the console closing (and a log-off
+// or shutdown) waits for the command to exit, since Windows ends the process
+// as soon as it returns. Declared for the tests: Wine does not deliver
+// console events to a process.
+int __stdcall console_event_handler(unsigned long event);
+#endif
