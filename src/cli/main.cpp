@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/console_services.h"
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string_view>
@@ -99,5 +100,11 @@ int wmain(int argc, wchar_t** argv) {
     return status_with_output_checked(run_subcommand(command_line));
 }
 #else
-int main(int argc, char** argv) { return status_with_output_checked(run_subcommand(Arguments(argv + 1, argv + argc))); }
+int main(int argc, char** argv) {
+    // A reader that went away (`dbupgrade run | head`) makes the output fail
+    // like a full disk, checked at the end; it must not end an upgrade half
+    // way, without its report.
+    std::signal(SIGPIPE, SIG_IGN);
+    return status_with_output_checked(run_subcommand(Arguments(argv + 1, argv + argc)));
+}
 #endif

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <regex>
 
@@ -136,17 +138,23 @@ TEST_F(ReportFixture, ALostConnectionLeavesTheClosingMarkerUnread) {
     EXPECT_EQ(doc["statements"].back()["connection_lost"], true);
 }
 
-// A script that reads the output takes a run whose output was lost for a
-// failed one, and so must the report.
+// A script that reads the output takes a run whose output was lost (a full
+// disk, a reader that went away) for a failed one, and so must the report.
 TEST_F(ReportFixture, OutputThatCannotBeWrittenIsTheReportsStatusToo) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     run_dir.write("db.dat", write_package({{"pr_MS_a.sql", script_of("pr_a")}}));
-    const ProcessResult result = run_dbupgrade(
-        {"run", "--settings", settings.string(), "--run-dir", run_dir.path().string(), "--report", report_file.string()},
-        ProcessSetup{.directory = {}, .environment = {}, .output = "/dev/full"});
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    close(pipe_ends[0]);
+    for (const std::string& output : {std::string("/dev/full"), "/dev/fd/" + std::to_string(pipe_ends[1])}) {
+        const ProcessResult result = run_dbupgrade({"run", "--settings", settings.string(), "--run-dir",
+                                                    run_dir.path().string(), "--report", report_file.string()},
+                                                   ProcessSetup{.directory = {}, .environment = {}, .output = output});
 
-    EXPECT_EQ(result.exit_status, 1) << result.err;
-    EXPECT_EQ(report()["exit_status"], 1);
+        EXPECT_EQ(result.exit_status, 1) << output << ": " << result.err;
+        EXPECT_EQ(report()["exit_status"], 1) << output;
+    }
+    close(pipe_ends[1]);
 }
 
 // A BEL or a colour change in a server's text acts on no terminal: escaped
