@@ -2,6 +2,8 @@
 #include "cli/commands.h"
 #include "cli/console_services.h"
 #include "cli/console_view.h"
+#include "cli/signal_stop.h"
+#include "cli/terminal_text.h"
 #include "runtime/odbc_session.h"
 #include "runtime/settings_store.h"
 #include "upgrade/database_backup.h"
@@ -47,14 +49,16 @@ int backup_command(const Arguments& args) {
         return usage_error("backup: path '" + argument_for_terminal(parsed.positional[0]) +
                            "' is empty or holds a character that GBK cannot hold");
 
+    SignalStop stop;
     const std::unique_ptr<Settings> settings = open_settings(settings_file);
     OdbcSession sqlca(odbc_driver_name(*settings));
+    const SignalStop::Target target(stop, [&sqlca](const std::string& reason) { sqlca.cancel(reason); });
     ConsoleServices ops(std::cout);
     ConsoleView view(ops, std::cout);
     w_db_upgrade w(sqlca, view, *settings);
     exit_status = ue_postopen(w) ? back_up_under_lock(w, ansi_path) : kExitNoConnection;
     if (exit_status == kExitDone)
-        std::cout << "backed up to " << argument_for_terminal(parsed.positional[0]) << " on the server\n";
+        std::cout << "backed up to " << name_for_terminal(ansi_path) << " on the server\n";
     sqlca.disconnect();
-    return exit_status;
+    return status_after(stop, exit_status);
 }

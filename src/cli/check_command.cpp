@@ -4,6 +4,7 @@
 #include "cli/terminal_text.h"
 #include "procpack/create_text.h"
 #include "procpack/server_kind.h"
+#include "runtime/ascii_text.h"
 
 #include <cstdio>
 #include <string>
@@ -40,6 +41,10 @@ int check_command(const Arguments& args) {
     if (!parse_package_arguments(args, "check FILE [--dbms KIND]", {"--dbms"}, input)) return input.exit_status;
 
     const std::string dbms = input.parsed.option("--dbms", "MSS");
+    // Any other kind would pass as a SQL Server and check the wrong entries without a word.
+    if (!equal_ignoring_case(dbms, "MSS") && !equal_ignoring_case(dbms, "ODBC"))
+        return usage_error("check: unknown kind '" + argument_for_terminal(dbms) +
+                           "' for --dbms: MSS (the default) or ODBC, in any letter case");
     std::string report;
     const CheckCount count = check_entries(input.package.split, dbms, report);
     report += std::to_string(count.checked) + " of " + std::to_string(input.package.split.entries.size()) +

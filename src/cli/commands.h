@@ -4,7 +4,8 @@
 #include <vector>
 
 // Exit statuses of `dbupgrade`. A run that stops exits with its status (2,
-// 5, 6, 7); otherwise 3 goes before 4 before 8. Scripts rely on the numbers:
+// 5, 6, 7, and 128 + the signal that stopped it: signal_stop.h); otherwise 3
+// goes before 4 before 8. Scripts rely on the numbers:
 // keep them.
 enum ExitStatus : int {
     kExitDone = 0,

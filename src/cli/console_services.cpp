@@ -1,9 +1,13 @@
 #include "cli/console_services.h"
 
+#include "cli/commands.h"
 #include "cli/terminal_text.h"
 #include "runtime/codepage.h"
 #include "runtime/files.h"
 
+#include <atomic>
+#include <cstdio>
+#include <iostream>
 #include <ostream>
 
 std::string for_terminal(const std::string& ansi) {
@@ -23,5 +27,14 @@ std::string path_for_terminal(const std::filesystem::path& path) {
 }
 
 void ConsoleServices::message_box(const std::string& title, const std::string& text) {
-    out_ << '[' << on_one_line(for_terminal(title)) << "] " << on_one_line(for_terminal(text)) << std::endl;
+    out_ << '[' << line_for_terminal(title) << "] " << line_for_terminal(text) << std::endl;
+}
+
+int status_with_output_checked(int exit_status) {
+    std::cout.flush();
+    const bool written = !std::cout.bad() && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (written) return exit_status;
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true)) std::cerr << "dbupgrade: cannot write standard output\n";
+    return exit_status == kExitDone ? kExitUsage : exit_status;
 }

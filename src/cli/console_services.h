@@ -7,8 +7,9 @@
 #include <string>
 
 // The operator services of the command: every message box becomes one line
-// "[title] text" on the output, as UTF-8, its line breaks shown as \n; a beep
-// and the pointer show nothing.
+// "[title] text" on the output, as UTF-8, its line breaks shown as \n and its
+// other control characters escaped (line_for_terminal); a beep and the
+// pointer show nothing.
 class ConsoleServices : public OperatorServices {
 public:
     explicit ConsoleServices(std::ostream& out) : out_(out) {}
@@ -30,3 +31,9 @@ std::string for_terminal(const std::string& ansi);
 // A path as the terminal shows it: as it is on Linux, whatever its
 // characters; in the console's code page on Windows.
 std::string path_for_terminal(const std::filesystem::path& path);
+
+// `exit_status` once standard output is flushed; when it could not all be
+// written (a full disk, a closed pipe) says so on standard error, once, and
+// turns success into the usage status: a script that reads the list or the
+// messages would otherwise take a truncated one for the whole.
+int status_with_output_checked(int exit_status);

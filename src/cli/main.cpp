@@ -1,7 +1,8 @@
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
+#include "cli/console_services.h"
 
-#include <cstdio>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string_view>
@@ -44,9 +45,13 @@ constexpr std::string_view kExitStatuses =
     "  7  the backup failed; nothing was changed                           fix the backup path\n"
     "  8  the run ended without error, but verify found the database\n"
     "     incomplete                                                       investigate\n"
-    "A run that stops (2, 5, 6, 7) exits with that status; otherwise the first\n"
-    "that applies of 3, 4 and 8. verify alone: 8 when something is missing,\n"
-    "else 5 when a check was not answered.\n";
+    "129  stopped by SIGHUP (a dropped terminal or SSH session)            run again\n"
+    "130  stopped by SIGINT (Ctrl+C); on Windows by Ctrl+C, Ctrl+Break\n"
+    "     or closing the console                                           run again\n"
+    "143  stopped by SIGTERM (a time-out, a shutdown)                      run again\n"
+    "A run that stops (2, 5, 6, 7, 129, 130, 143) exits with that status;\n"
+    "otherwise the first that applies of 3, 4 and 8. verify alone: 8 when\n"
+    "something is missing, else 5 when a check was not answered.\n";
 
 void print_usage(std::ostream& out) {
     out << "usage: dbupgrade SUBCOMMAND [ARGS]    (dbupgrade SUBCOMMAND --help: one subcommand)\n\n";
@@ -81,17 +86,6 @@ int run_subcommand(const Arguments& command_line) {
     return usage_error("unknown subcommand '" + argument_for_terminal(name) + "'");
 }
 
-// Output that did not arrive (a full disk, a closed pipe) is a failure: a
-// script that reads the list or the messages would otherwise take a
-// truncated one for the whole.
-int with_output_checked(int status) {
-    std::cout.flush();
-    const bool written = !std::cout.bad() && std::fflush(stdout) == 0 && !std::ferror(stdout);
-    if (written) return status;
-    std::cerr << "dbupgrade: cannot write standard output\n";
-    return status == kExitDone ? kExitUsage : status;
-}
-
 }  // namespace
 
 #ifdef _WIN32
@@ -103,8 +97,14 @@ int wmain(int argc, wchar_t** argv) {
         const std::u8string utf8 = std::filesystem::path(argv[i]).u8string();
         command_line.emplace_back(utf8.begin(), utf8.end());
     }
-    return with_output_checked(run_subcommand(command_line));
+    return status_with_output_checked(run_subcommand(command_line));
 }
 #else
-int main(int argc, char** argv) { return with_output_checked(run_subcommand(Arguments(argv + 1, argv + argc))); }
+int main(int argc, char** argv) {
+    // A reader that went away (`dbupgrade run | head`) makes the output fail
+    // like a full disk, checked at the end; it must not end an upgrade half
+    // way, without its report.
+    std::signal(SIGPIPE, SIG_IGN);
+    return status_with_output_checked(run_subcommand(Arguments(argv + 1, argv + argc)));
+}
 #endif

@@ -79,10 +79,8 @@ void ReportRecorder::query(const std::string& text, const std::optional<std::str
                            bool sent) {
     StatementRecord record = record_of(Kind::query, text, after, sent);
     if (sent && row) record.row = from_ansi(*row);
-    if (text == kMarkerQuery && record.row) {
-        if (!report_.marker_before) report_.marker_before = record.row;
-        report_.marker_after = record.row;
-    }
+    // marker_after is the run's own closing read, which it fills in itself.
+    if (text == kMarkerQuery && record.row && !report_.marker_before) report_.marker_before = record.row;
     keep(std::move(record));
 }
 

@@ -8,6 +8,8 @@
 #include "cli/reporting_session.h"
 #include "cli/reporting_view.h"
 #include "cli/run_verification.h"
+#include "cli/signal_stop.h"
+#include "cli/terminal_text.h"
 #include "runtime/files.h"
 #include "runtime/odbc_session.h"
 #include "runtime/settings_store.h"
@@ -92,7 +94,8 @@ std::string report_file_problem(const RunOptions& options) {
     return "report directory '" + path_for_terminal(directory) + "' not found";
 }
 
-void print_line(const std::string& ansi) { std::cout << for_terminal(ansi) << std::endl; }
+// The dry run's lines carry the marker as the server answered it.
+void print_line(const std::string& ansi) { std::cout << line_for_terminal(ansi) << std::endl; }
 
 // Whether every procedure and trigger that the run was to rebuild was
 // rebuilt: a refused package entry or a failed script batch leaves one as it
@@ -150,9 +153,11 @@ int upgrade(w_db_upgrade& w, const RunContext& run, bool dry_run_only) {
     return exit_status_of(outcome, backup);
 }
 
-int connect_and_upgrade(const RunOptions& options, const std::string& backup_path, RunReport& report) {
+int connect_and_upgrade(const RunOptions& options, const std::string& backup_path, RunReport& report,
+                        SignalStop& stop) {
     const std::unique_ptr<Settings> settings = open_settings(settings_file_argument(options.settings_file));
     OdbcSession connected(odbc_driver_name(*settings));
+    const SignalStop::Target target(stop, [&connected](const std::string& reason) { connected.cancel(reason); });
     const std::filesystem::path runpath = run_directory_argument(options.run_dir);
     ReportRecorder recorder(report, runpath / "db.dat", /*keep_statements=*/!options.report_file.empty());
     ReportingSession sqlca(connected, recorder, /*sends_changes=*/true);
@@ -166,8 +171,10 @@ int connect_and_upgrade(const RunOptions& options, const std::string& backup_pat
     int exit_status =
         ue_postopen(w) ? upgrade(w, {connected, recorder, backup_path}, options.dry_run) : kExitNoConnection;
     if (options.verify) exit_status = verify_after_run(w, recorder, !options.no_procs, exit_status);
-    // What the run left, for the report: one more read-only query, only when asked for.
-    if (!options.report_file.empty() && report.marker_before && !sqlca.connection_lost) query_version_marker(sqlca);
+    // What the run left, for the report: one more read-only query, only when
+    // asked for; a run that stopped leaves it unread.
+    if (!options.report_file.empty() && report.marker_before && !sqlca.connection_lost)
+        report.marker_after = query_version_marker(sqlca);
     sqlca.disconnect();
     return exit_status;
 }
@@ -182,6 +189,7 @@ int run_command(const Arguments& args) {
     if (!parse_run_options(args, options, exit_status)) return exit_status;
     if (const std::string problem = report_file_problem(options); !problem.empty())
         return usage_error("run: " + problem);
+    SignalStop stop;
 
     RunReport report;
     report.tool_version = DBUP_VERSION;
@@ -189,9 +197,11 @@ int run_command(const Arguments& args) {
     report.started = now();
     std::string backup_path;
     report.problem = option_problem(options, backup_path);
-    exit_status = report.problem.empty() ? connect_and_upgrade(options, backup_path, report)
+    exit_status = report.problem.empty() ? connect_and_upgrade(options, backup_path, report, stop)
                                          : usage_error("run: " + report.problem);
     report.ended = now();
+    // The status the process ends with, so the output is settled before the report.
+    exit_status = status_with_output_checked(status_after(stop, exit_status));
     report.exit_status = exit_status;
     if (!options.report_file.empty() && !write_report(path_argument(options.report_file), report))
         std::cerr << "dbupgrade: run: cannot write the report to " << argument_for_terminal(options.report_file) << '\n';

@@ -49,6 +49,8 @@ std::string name_for_terminal(std::string_view ansi_name) {
     return out;
 }
 
+std::string line_for_terminal(std::string_view ansi) { return for_terminal(escaped(on_one_line(ansi))); }
+
 std::string on_one_line(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {

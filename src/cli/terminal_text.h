@@ -15,3 +15,10 @@ std::string name_for_terminal(std::string_view ansi_name);
 // A message or progress line as one line of the output: each line break in
 // it (CR LF, CR or LF) becomes the two characters \n.
 std::string on_one_line(std::string_view text);
+
+// An ANSI (GBK) text that may carry a server's words (a message, a progress
+// line, an answer) as one line of the terminal: line breaks as on_one_line
+// shows them, every other control character escaped as in a name, so that a
+// BEL or an escape sequence (a colour change, a cursor move) in the text
+// cannot act on the terminal. The report keeps such texts as they are.
+std::string line_for_terminal(std::string_view ansi);

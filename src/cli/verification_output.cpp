@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/console_services.h"
+#include "cli/terminal_text.h"
 #include "runtime/app_texts.h"
 #include "runtime/operator_services.h"
 #include "upgrade/upgrade_texts.h"
@@ -34,7 +35,7 @@ void print_result(const CheckResult& result, std::ostream& out) {
     std::string line = (missing ? "missing: " : "not checked: ") + result.check.expected + "; made by " +
                        result.check.made_by;
     if (!missing) line += "; " + result.reason;
-    out << for_terminal(line) << '\n';
+    out << line_for_terminal(line) << '\n';
 }
 
 void print_closing_line(const VerificationPlan& plan, const SchemaVerification& schema, std::ostream& out) {
@@ -43,7 +44,7 @@ void print_closing_line(const VerificationPlan& plan, const SchemaVerification& 
                        std::to_string(counts.present) + " present, " + std::to_string(counts.missing) +
                        " missing, " + std::to_string(counts.not_checked) + " not checked";
     if (schema.connection_lost) line += "; the connection was lost: " + schema.lost_reason;
-    out << for_terminal(line) << std::endl;
+    out << line_for_terminal(line) << std::endl;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/console_services.h"
 #include "cli/console_view.h"
+#include "cli/signal_stop.h"
 #include "cli/verification_output.h"
 #include "procpack/script_dir_rebuild.h"
 #include "runtime/odbc_session.h"
@@ -48,13 +49,15 @@ int verify_command(const Arguments& args) {
     for (const std::string& problem : {settings_problem(settings_file), run_directory_problem(run_dir)})
         if (!problem.empty()) return usage_error("verify: " + problem);
 
+    SignalStop stop;
     const std::unique_ptr<Settings> settings = open_settings(settings_file);
     OdbcSession sqlca(odbc_driver_name(*settings));
+    const SignalStop::Target target(stop, [&sqlca](const std::string& reason) { sqlca.cancel(reason); });
     ConsoleServices ops(std::cout);
     ConsoleView view(ops, std::cout);
     w_db_upgrade w(sqlca, view, *settings);
     w.is_runpath = run_directory_argument(run_dir);
     exit_status = ue_postopen(w) ? verify_connected(w) : kExitNoConnection;
     sqlca.disconnect();
-    return exit_status;
+    return status_after(stop, exit_status);
 }

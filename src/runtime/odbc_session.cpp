@@ -5,7 +5,50 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <mutex>
+#include <optional>
 #include <vector>
+
+namespace {
+
+// Where another thread finds the statement in progress to cancel it. The
+// handle is registered before it runs and taken back before it is freed,
+// both under the lock that the cancel holds, so the cancel never meets a
+// freed handle; a statement that would start after the cancel never runs.
+class CancelPoint {
+public:
+    // False, and the statement is not to run, once cancelled.
+    bool enter(SQLHSTMT statement) {
+        const std::lock_guard lock(mutex_);
+        if (reason_) return false;
+        running_ = statement;
+        return true;
+    }
+
+    void leave() {
+        const std::lock_guard lock(mutex_);
+        running_ = SQL_NULL_HSTMT;
+    }
+
+    void cancel(const std::string& reason) {
+        const std::lock_guard lock(mutex_);
+        if (reason_) return;
+        reason_ = reason;
+        if (running_ != SQL_NULL_HSTMT) SQLCancel(running_);
+    }
+
+    std::optional<std::string> reason() const {
+        const std::lock_guard lock(mutex_);
+        return reason_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    SQLHSTMT running_ = SQL_NULL_HSTMT;
+    std::optional<std::string> reason_;
+};
+
+}  // namespace
 
 struct OdbcSession::Handles {
     SQLHENV env = SQL_NULL_HENV;
@@ -13,6 +56,7 @@ struct OdbcSession::Handles {
     bool connected = false;
     // The connection's auto-commit attribute as last applied.
     bool auto_commit_on = true;
+    CancelPoint cancel_point;
 };
 
 namespace {
@@ -38,6 +82,10 @@ public:
     bool empty() const { return messages_.empty(); }
     bool lost_connection() const { return lost_connection_; }
     void note_lost_connection() { lost_connection_ = true; }
+    void note_not_run() {
+        lost_connection_ = true;
+        add("the statement was not sent: the session was cancelled");
+    }
 
     void collect(SQLSMALLINT type, SQLHANDLE handle) {
         const size_t before = messages_.size();
@@ -94,12 +142,19 @@ bool has_columns(SQLHSTMT statement) {
 
 // Runs `text` and reads every result set of the batch to its end, collecting
 // the errors of all of them; on a lost connection there is nothing more to
-// read. `visit` sees the first result set with columns.
-Diagnostics run_batch(SQLHDBC dbc, const std::string& text, const ResultVisitor& visit) {
+// read. `visit` sees the first result set with columns. A cancel through
+// `cancel_point` ends the statement with the driver's error; one that came
+// first keeps it from running.
+Diagnostics run_batch(SQLHDBC dbc, CancelPoint& cancel_point, const std::string& text, const ResultVisitor& visit) {
     Diagnostics errors;
     SQLHSTMT statement = SQL_NULL_HSTMT;
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &statement))) {
         errors.collect(SQL_HANDLE_DBC, dbc);
+        return errors;
+    }
+    if (!cancel_point.enter(statement)) {
+        SQLFreeHandle(SQL_HANDLE_STMT, statement);
+        errors.note_not_run();
         return errors;
     }
     // Escape scanning off, so that {d '...'}, {call ...} and the like reach the
@@ -127,6 +182,7 @@ Diagnostics run_batch(SQLHDBC dbc, const std::string& text, const ResultVisitor&
         }
         rc = SQLMoreResults(statement);
     }
+    cancel_point.leave();
     SQLFreeHandle(SQL_HANDLE_STMT, statement);
     return errors;
 }
@@ -138,7 +194,19 @@ OdbcSession::OdbcSession(std::string driver_name)
 
 OdbcSession::~OdbcSession() { disconnect(); }
 
+void OdbcSession::cancel(const std::string& reason) { handles_->cancel_point.cancel(reason); }
+
+bool OdbcSession::fail_if_cancelled() {
+    const std::optional<std::string> reason = handles_->cancel_point.reason();
+    if (!reason) return false;
+    fail(-1, *reason);
+    connection_lost = true;
+    return true;
+}
+
 void OdbcSession::fail_call(long code, std::string text, bool lost_connection) {
+    // The driver's text after a cancel ("Operation canceled") says less than why.
+    if (fail_if_cancelled()) return;
     fail(code, std::move(text));
     if (lost_connection || connection_dead(handles_->dbc)) connection_lost = true;
 }
@@ -150,6 +218,7 @@ void OdbcSession::fail_to_connect() {
 }
 
 bool OdbcSession::require_connection() {
+    if (fail_if_cancelled()) return false;
     if (!handles_->connected) {
         fail(-1, "not connected to the database");
     } else if (connection_lost) {
@@ -164,6 +233,7 @@ bool OdbcSession::require_connection() {
 
 void OdbcSession::connect() {
     close();
+    if (fail_if_cancelled()) return;
     const ConnectionString address = connection_string(driver_name_, *this);
     if (!address.error.empty()) {
         fail(-1, address.error);
@@ -191,6 +261,8 @@ void OdbcSession::connect() {
     }
     connection_lost = false;
     succeed();
+    // A cancel during the login, which SQLCancel cannot reach, takes effect now.
+    if (fail_if_cancelled()) close();
 }
 
 bool OdbcSession::apply_connection_options() {
@@ -217,8 +289,9 @@ void OdbcSession::close() {
     Handles& h = *handles_;
     if (h.connected) {
         // Some drivers refuse to close over an open transaction; the work
-        // was not committed, so it goes either way.
-        if (!h.auto_commit_on) SQLEndTran(SQL_HANDLE_DBC, h.dbc, SQL_ROLLBACK);
+        // was not committed, so it goes either way. After a cancel nothing
+        // more is sent: the server rolls back when the session ends.
+        if (!h.auto_commit_on && !h.cancel_point.reason()) SQLEndTran(SQL_HANDLE_DBC, h.dbc, SQL_ROLLBACK);
         SQLDisconnect(h.dbc);
         h.connected = false;
     }
@@ -230,7 +303,7 @@ void OdbcSession::close() {
 
 void OdbcSession::execute(const std::string& text) {
     if (!require_connection()) return;
-    const Diagnostics errors = run_batch(handles_->dbc, text, nullptr);
+    const Diagnostics errors = run_batch(handles_->dbc, handles_->cancel_point, text, nullptr);
     if (errors.empty())
         succeed();
     else
@@ -241,7 +314,7 @@ void OdbcSession::select_one(const std::string& query, std::string& target) {
     if (!require_connection()) return;
     bool found = false;
     std::string value;
-    const Diagnostics errors = run_batch(handles_->dbc, query, [&](SQLHSTMT statement, Diagnostics& batch_errors) {
+    const Diagnostics errors = run_batch(handles_->dbc, handles_->cancel_point, query, [&](SQLHSTMT statement, Diagnostics& batch_errors) {
         const SQLRETURN rc = SQLFetch(statement);
         if (rc == SQL_NO_DATA) return;
         if (!succeeded(rc)) {

@@ -23,6 +23,8 @@ class Settings;
 // set_auto_commit whose diagnostics carry a SQLSTATE of class 08, or after
 // which the driver reports the connection dead. From then on these calls fail
 // at once, without asking the driver, until a connect succeeds.
+//
+// cancel() stops the session for good, as a lost connection does.
 class OdbcSession : public Session {
 public:
     // The connect gives up after this long when the server does not answer.
@@ -52,9 +54,19 @@ public:
     // and sql_code reports the failure.
     void set_auto_commit(bool on) override;
 
+    // The one member that may be called from another thread, also while a
+    // call runs: the statement in progress is cancelled (SQLCancel), and that
+    // call and every later one fail with `reason` and connection_lost set, a
+    // connect included, so that the caller stops as on a lost connection.
+    // An open transaction is left to the server, which rolls it back when
+    // the session ends; nothing more is sent, not even its rollback.
+    void cancel(const std::string& reason);
+
 private:
     struct Handles;
     bool require_connection();
+    // True, after failing the call with the reason, once cancel() was called.
+    bool fail_if_cancelled();
     // Ends the connection and frees the handles; the outcome stays as it is.
     void close();
     // The outcome of a failed call on a live connection.

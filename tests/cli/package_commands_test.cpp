@@ -113,6 +113,21 @@ TEST(CheckCommand, NamesEachRefusedEntryOfTheKindAndExitsOne) {
     EXPECT_EQ(dbupgrade(dir, {"check", "db.dat", "--dbms", "ODBC"}).exit_status, 1);
 }
 
+// An unknown kind would pass as a SQL Server, checking entries it does not
+// mean; the known ones are taken in any letter case.
+TEST(CheckCommand, TakesOnlyTheKnownKinds) {
+    TempDir dir;
+    dir.write("db.dat", write_package({{"pr_MS_a.sql", kScript}, {"pr_ANY5.sql", "x"}}));
+
+    const ProcessResult bogus = dbupgrade(dir, {"check", "db.dat", "--dbms", "bogus"});
+    EXPECT_EQ(bogus.exit_status, 1);
+    EXPECT_EQ(bogus.out, "");
+    EXPECT_NE(bogus.err.find("unknown kind 'bogus' for --dbms: MSS (the default) or ODBC"), std::string::npos)
+        << bogus.err;
+    EXPECT_EQ(dbupgrade(dir, {"check", "db.dat", "--dbms", "mss"}).out, "1 of 2 entries are meant for mss; 0 failed\n");
+    EXPECT_EQ(dbupgrade(dir, {"check", "db.dat", "--dbms", "Odbc"}).exit_status, 1);  // pr_ANY5.sql is no script
+}
+
 TEST(CheckCommand, KeywordsInsideNamesAndCommentsDoNotPass) {
     TempDir dir;
     const std::string drop = "drop procedure p\r\ngo\r\n";

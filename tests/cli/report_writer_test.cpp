@@ -81,6 +81,19 @@ TEST(ReportWriter, NeverWritesInvalidUtf8) {
     EXPECT_EQ(doc["messages"][0]["text"], "a\xEF\xBF\xBD" "b");
 }
 
+// A NUL byte is a character like any other in a server's text.
+TEST(ReportWriter, KeepsTextsWholePastANul) {
+    RunReport r;
+    const std::string text("before\0after", 12);
+    r.statements = {{.kind = StatementRecord::Kind::query, .text = "select v", .row = text}};
+    r.messages = {{"t", text}};
+    const std::string written = report_json(r);
+    EXPECT_NE(written.find("before\\u0000after"), std::string::npos) << written;
+    const json doc = json::parse(written);
+    EXPECT_EQ(doc["statements"][0]["row"], text);
+    EXPECT_EQ(doc["messages"][0]["text"], text);
+}
+
 TEST(ReportWriter, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     TempDir dir;
     dir.write("report.json", "old");

@@ -149,13 +149,29 @@ bool TdsPeer::wait_until_holding(std::chrono::milliseconds timeout) {
     return hold_changed_.wait_for(lock, timeout, [this] { return hold_.holding; });
 }
 
-void TdsPeer::hold_if_asked(const std::string& text) {
+namespace {
+
+// While a statement runs, the client sends nothing but an attention (a cancel).
+bool client_sent_more(int fd) {
+    pollfd waiting{fd, POLLIN, 0};
+    return ::poll(&waiting, 1, 0) > 0;
+}
+
+}  // namespace
+
+bool TdsPeer::hold_if_asked(const std::string& text, int fd) {
     std::unique_lock lock(mutex_);
-    if (hold_.text.empty() || text != hold_.text || hold_.released) return;
+    if (hold_.text.empty() || text != hold_.text || hold_.released) return false;
     hold_.holding = true;
     hold_changed_.notify_all();
-    hold_changed_.wait_for(lock, hold_.at_most, [this] { return hold_.released || stop_.load(); });
+    const auto end = std::chrono::steady_clock::now() + hold_.at_most;
+    bool cancelled = false;
+    while (!hold_.released && !stop_ && !cancelled && std::chrono::steady_clock::now() < end) {
+        hold_changed_.wait_for(lock, std::chrono::milliseconds(10));
+        cancelled = client_sent_more(fd);
+    }
     hold_.holding = false;
+    return cancelled;
 }
 
 void TdsPeer::refuse_login(std::uint32_t number, std::string message) {
@@ -209,6 +225,11 @@ std::vector<std::string> TdsPeer::transcript() const {
 std::size_t TdsPeer::request_count() const {
     const std::lock_guard lock(mutex_);
     return requests_.size();
+}
+
+int TdsPeer::connection_count() const {
+    const std::lock_guard lock(mutex_);
+    return next_connection_;
 }
 
 void TdsPeer::clear_record() {
@@ -318,7 +339,8 @@ bool TdsPeer::on_batch(ConnectionState& c, const Bytes& payload) {
     }
     record(c, {PeerRequest::Kind::batch, text, {}});
     if (drop) return false;
-    hold_if_asked(text);
+    // A cancelled statement has no answer of its own: the attention's DONE ends it.
+    if (hold_if_asked(text, c.fd)) return true;
     const PeerAnswer answer = answer_batch(c, text);
     ByteWriter out;
     if (answer.ends_transaction && c.transaction != 0) {

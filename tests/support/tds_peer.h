@@ -75,7 +75,9 @@ public:
 
     // Holds the answer to every batch of exactly this text (UTF-8) until
     // release_held() or, at the latest, `at_most` after it arrived; the
-    // client waits meanwhile, keeping whatever it holds.
+    // client waits meanwhile, keeping whatever it holds. A cancel (attention)
+    // from the client ends the hold, and the batch then gets no answer but
+    // the attention's, as SQL Server stops a statement that is cancelled.
     void hold_answer(std::string text, std::chrono::milliseconds at_most);
     void release_held();
     // Waits, at most `timeout`, until an answer is being held.
@@ -99,6 +101,8 @@ public:
     // "rpc: sp_prepexec: TEXT" (how a driver sends prepared statements).
     std::vector<std::string> transcript() const;
     std::size_t request_count() const;
+    // Connections accepted so far, also those that sent nothing yet.
+    int connection_count() const;
     void clear_record();
 
 private:
@@ -128,7 +132,8 @@ private:
     void record(const ConnectionState& c, PeerRequest request);
     PeerAnswer answer_batch(const ConnectionState& c, const std::string& text);
     void end_transaction(const ConnectionState& c, bool commit);
-    void hold_if_asked(const std::string& text);
+    // True when the client cancelled the statement while it was held.
+    bool hold_if_asked(const std::string& text, int fd);
 
     std::uint16_t port_ = 0;  // set before listen_fd_, which depends on it
     int listen_fd_ = -1;

@@ -55,6 +55,10 @@ int BackgroundProcess::wait(int seconds) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void BackgroundProcess::signal(int number) const {
+    if (pid_ > 0) kill(pid_, number);
+}
+
 void BackgroundProcess::end_group() {
     kill(-pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);

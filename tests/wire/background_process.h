@@ -23,6 +23,10 @@ public:
     // was ended by a signal.
     int wait(int seconds);
 
+    // Sends `number` to the program (not its group), as a terminal or an
+    // orchestrator would.
+    void signal(int number) const;
+
 private:
     void end_group();
 

@@ -4,7 +4,11 @@
 
 #include "wire_fixture.h"
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -137,6 +141,45 @@ TEST_F(LostConnectionFixture, ASuccessfulConnectClearsTheLoss) {
     EXPECT_FALSE(sqlca.connection_lost);
     sqlca.execute("insert into t values (2)");
     EXPECT_EQ(sqlca.sql_code, 0) << from_ansi(sqlca.sql_error_text);
+}
+
+
+// A cancel from another thread (a signal's, while the statement runs) ends
+// the statement at once with an attention, and the session then stops as
+// after a lost connection: nothing more reaches the server, not even the
+// rollback of the open transaction, which the server makes when the session
+// ends.
+TEST_F(LostConnectionFixture, ACancelStopsTheRunningStatementAndEverythingAfterIt) {
+    using namespace std::chrono_literals;
+    peer.hold_answer("waitfor delay '01:00:00'", 30s);
+    sqlca.set_auto_commit(false);
+    sqlca.execute("insert into t values (1)");
+    std::thread canceller([this] {
+        if (peer.wait_until_holding(10s)) sqlca.cancel("stopped by SIGINT");
+    });
+
+    const auto started = std::chrono::steady_clock::now();
+    sqlca.execute("waitfor delay '01:00:00'");
+    const auto took = std::chrono::steady_clock::now() - started;
+    canceller.join();
+
+    EXPECT_LT(took, 10s);
+    EXPECT_TRUE(sqlca.connection_lost);
+    EXPECT_EQ(sqlca.sql_error_text, "stopped by SIGINT");
+    for (const auto& [label, call] : std::vector<std::pair<std::string, std::function<void()>>>{
+             {"execute", [this] { sqlca.execute("insert into t values (2)"); }},
+             {"commit", [this] { sqlca.commit(); }},
+             {"auto_commit", [this] { sqlca.set_auto_commit(true); }},
+             {"connect", [this] { sqlca.connect(); }}}) {
+        call();
+        EXPECT_NE(sqlca.sql_code, 0) << label;
+        EXPECT_TRUE(sqlca.connection_lost) << label;
+        EXPECT_EQ(sqlca.sql_error_text, "stopped by SIGINT") << label;
+    }
+    sqlca.disconnect();
+    Lines after_insert = peer.transcript();
+    after_insert.erase(after_insert.begin(), std::find(after_insert.begin(), after_insert.end(), "batch: insert into t values (1)"));
+    EXPECT_EQ(after_insert, (Lines{"batch: insert into t values (1)", "batch: waitfor delay '01:00:00'", "attention"}));
 }
 
 }  // namespace

@@ -98,4 +98,19 @@ TEST_F(BackupRunFixture, APathBeyondGbkIsRefusedBeforeConnecting) {
     EXPECT_EQ(peer.request_count(), 0u);
 }
 
+// The path goes to the server byte for byte; only its line shows it escaped,
+// so that it stays one line.
+TEST_F(BackupRunFixture, ALineBreakInThePathIsShownEscaped) {
+    peer.set_product_version("13.0.5026.0");
+
+    const ProcessResult result = command("backup", {"D:\\a\nb.bak"});
+
+    EXPECT_EQ(result.exit_status, 0) << result.out << result.err;
+    EXPECT_EQ(lines_of(result.out), Lines{"backed up to D:\\a\\nb.bak on the server"});
+    const Lines batches = peer.batches();
+    EXPECT_NE(std::find(batches.begin(), batches.end(),
+                        "BACKUP DATABASE [pos] TO DISK = N'D:\\a\nb.bak' WITH COPY_ONLY, INIT"),
+              batches.end());
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <regex>
 
@@ -119,6 +121,57 @@ TEST_F(ReportFixture, ABadSettingsFileIsReportedAsTheProblem) {
     EXPECT_EQ(doc["exit_status"], 1);
     EXPECT_EQ(doc["problem"], "settings file '/nonexistent/settings.ini': not found");
     EXPECT_EQ(peer.request_count(), 0u);
+}
+
+// A run that stops has no closing read: marker_after says so instead of
+// repeating the first read.
+TEST_F(ReportFixture, ALostConnectionLeavesTheClosingMarkerUnread) {
+    peer.close_at_batch(8);  // the first statement of the first step
+
+    const ProcessResult result = run({"--report", report_file.string()});
+
+    EXPECT_EQ(result.exit_status, 5) << result.out << result.err;
+    const json doc = report();
+    EXPECT_EQ(doc["exit_status"], 5);
+    EXPECT_EQ(doc["marker_before"], "00000000");
+    EXPECT_TRUE(doc["marker_after"].is_null());
+    EXPECT_EQ(doc["statements"].back()["connection_lost"], true);
+}
+
+// A script that reads the output takes a run whose output was lost (a full
+// disk, a reader that went away) for a failed one, and so must the report.
+TEST_F(ReportFixture, OutputThatCannotBeWrittenIsTheReportsStatusToo) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    run_dir.write("db.dat", write_package({{"pr_MS_a.sql", script_of("pr_a")}}));
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    close(pipe_ends[0]);
+    for (const std::string& output : {std::string("/dev/full"), "/dev/fd/" + std::to_string(pipe_ends[1])}) {
+        const ProcessResult result = run_dbupgrade({"run", "--settings", settings.string(), "--run-dir",
+                                                    run_dir.path().string(), "--report", report_file.string()},
+                                                   ProcessSetup{.directory = {}, .environment = {}, .output = output});
+
+        EXPECT_EQ(result.exit_status, 1) << output << ": " << result.err;
+        EXPECT_EQ(report()["exit_status"], 1) << output;
+    }
+    close(pipe_ends[1]);
+}
+
+// A BEL or a colour change in a server's text acts on no terminal: escaped
+// on standard output, kept as it came in the report.
+TEST_F(ReportFixture, ControlCharactersOfServerTextsAreEscapedOnTheTerminalOnly) {
+    const std::string text = "bell\a, \x1B[31mred\x1B[0m, tab\t.";
+    peer.answer_exact("\nprint 'a'", PeerAnswer::fail(50000, text));
+
+    const ProcessResult result = run({"--report", report_file.string()});
+
+    EXPECT_EQ(result.out.find_first_of("\a\x1B\t"), std::string::npos) << result.out;
+    const Lines out = lines_of(result.out);
+    EXPECT_NE(std::find(out.begin(), out.end(),
+                        "a.sql 失败：[FreeTDS][SQL Server]bell\\x07, \\x1B[31mred\\x1B[0m, tab\\t."),
+              out.end())
+        << result.out;
+    EXPECT_EQ(report()["scripts"][0]["failed_batches"][0]["error"], "[FreeTDS][SQL Server]" + text);
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+// An administrator's Ctrl+C, an orchestrator's time-out, a dropped SSH
+// session: `dbupgrade run`, `verify` and `backup` get the signal while the
+// peer holds back the answer to a statement. The statement is cancelled,
+// nothing more reaches the server, the report is written and the command
+// exits 128 + the signal; a second signal ends the process at once.
+
+#include "background_process.h"
+#include "peer_run.h"
+#include "procpack/package_format.h"
+#include "statements.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+// A statement of the first upgrade step, after the marker row was made.
+const std::string kMenuInsert =
+    "insert into t_sys_menu values ( '3307' , '市调管理' , 'w_market' , 'OTHR' , 'R' , null , '111111' , '0' , '0' , "
+    "'0' , '0' , null ) ";
+const std::string kBackup = "BACKUP DATABASE [pos] TO DISK = N'/srv/pos.bak' WITH COPY_ONLY, INIT";
+const std::string kLostPrefix = "与数据库的连接已断开，升级没有完成，请重新运行本程序。(错误信息：";
+
+struct SignalFixture : PeerRunFixture {
+    std::filesystem::path log = run_dir.path() / "log";
+    std::filesystem::path report_file = run_dir.path() / "report.json";
+
+    SignalFixture() { run_dir.write("db.dat", write_package({{"pr_MS_a.sql", script_of("pr_a")}})); }
+
+    // `dbupgrade SUBCOMMAND` beside the test, with the fixture's settings and run directory as it takes them.
+    BackgroundProcess start(const std::string& subcommand, Lines args) const {
+        Lines command{DBUPGRADE_PATH, subcommand};
+        command.insert(command.end(), args.begin(), args.end());
+        command.insert(command.end(), {"--settings", settings.string()});
+        if (subcommand != "backup") command.insert(command.end(), {"--run-dir", run_dir.path().string()});
+        return BackgroundProcess(command, run_dir.path(), log);
+    }
+
+    // What the peer received after `text`.
+    Lines requests_after(const std::string& text) const {
+        const Lines all = peer.transcript();
+        const auto at = std::find(all.begin(), all.end(), "batch: " + text);
+        return at == all.end() ? Lines{"(never received)"} : Lines(at + 1, all.end());
+    }
+};
+
+struct SignalCase {
+    const char* label;
+    std::string subcommand;
+    Lines args;
+    std::string held;  // the statement that the signal arrives in
+    int signal;
+    int exit_status;
+};
+
+void PrintTo(const SignalCase& row, std::ostream* out) { *out << row.label; }
+
+class StopTest : public SignalFixture, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(StopTest, TheStatementIsCancelledAndNothingFollows) {
+    const SignalCase& row = GetParam();
+    peer.hold_answer(row.held, 60s);
+    BackgroundProcess dbupgrade = start(row.subcommand, row.args);
+    ASSERT_TRUE(peer.wait_until_holding(30s)) << read_bytes(log);
+
+    dbupgrade.signal(row.signal);
+
+    EXPECT_EQ(dbupgrade.wait(30), row.exit_status) << read_bytes(log);
+    EXPECT_EQ(requests_after(row.held), Lines{"attention"});
+    EXPECT_NE(read_bytes(log).find(std::string("dbupgrade was stopped by ") + row.label), std::string::npos)
+        << read_bytes(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, StopTest,
+    ::testing::Values(SignalCase{"SIGINT", "run", {}, kMenuInsert, SIGINT, 130},
+                      SignalCase{"SIGTERM", "verify", {}, statements::kVerifyLockQuery, SIGTERM, 143},
+                      SignalCase{"SIGHUP", "backup", {"/srv/pos.bak"}, kBackup, SIGHUP, 129}),
+    [](const auto& row) { return row.param.subcommand + "_" + row.param.label; });
+
+// The run stops in the middle of the first step: its marker still names that
+// step, the upgrade lock goes with the session, and the report tells it all.
+TEST_F(SignalFixture, AStoppedRunWritesItsReportWithoutTheClosingRead) {
+    peer.hold_answer(kMenuInsert, 60s);
+    BackgroundProcess dbupgrade = start("run", {"--report", report_file.string()});
+    ASSERT_TRUE(peer.wait_until_holding(30s)) << read_bytes(log);
+
+    dbupgrade.signal(SIGTERM);
+
+    ASSERT_EQ(dbupgrade.wait(30), 143) << read_bytes(log);
+    EXPECT_EQ(peer.marker(), "00000000");
+    const json doc = json::parse(read_bytes(report_file));
+    EXPECT_EQ(doc["exit_status"], 143);
+    EXPECT_EQ(doc["marker_before"], "00000000");
+    EXPECT_TRUE(doc["marker_after"].is_null());
+    const json& last = doc["statements"].back();
+    EXPECT_EQ(last["text"], kMenuInsert);
+    EXPECT_EQ(last["outcome"], "failed");
+    EXPECT_EQ(last["error"], "dbupgrade was stopped by SIGTERM");
+    EXPECT_EQ(last["connection_lost"], true);
+    EXPECT_EQ(doc["messages"].back()["text"], kLostPrefix + "dbupgrade was stopped by SIGTERM)");
+}
+
+TEST_F(SignalFixture, ASecondSignalEndsTheProcessAtOnce) {
+    peer.never_answer();  // the login waits for its time-out of 15 s
+    BackgroundProcess dbupgrade = start("run", {"--report", report_file.string()});
+    for (int i = 0; i < 1000 && peer.connection_count() == 0; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(peer.connection_count(), 1) << read_bytes(log);
+
+    // The first one is taken, and the login goes on until its time-out ...
+    dbupgrade.signal(SIGINT);
+    std::this_thread::sleep_for(300ms);
+    // ... unless a second one comes.
+    dbupgrade.signal(SIGTERM);
+
+    EXPECT_EQ(dbupgrade.wait(5), 143) << read_bytes(log);
+}
+
+}  // namespace
