@@ -50,6 +50,8 @@ public:
     std::string server_name() const;
 
     // Texts are UTF-8; the matching rule added last wins, before the marker state.
+    // A SELECT of several columns is answered column by column (tds_columns.h),
+    // each column by these rules.
     void answer_exact(std::string text, PeerAnswer answer);
     void answer_prefix(std::string prefix, PeerAnswer answer);
 
@@ -118,6 +120,7 @@ private:
     Bytes answer_call(ConnectionState& c, const tds::RpcRequest& call, bool more);
     void record(const ConnectionState& c, PeerRequest request);
     PeerAnswer answer_batch(const ConnectionState& c, const std::string& text);
+    PeerAnswer answer_locked(const ConnectionState& c, const std::string& text);  // with mutex_ held
     void hold_if_asked(const std::string& text);
 
     std::uint16_t port_ = 0;  // set before listen_fd_, which depends on it
