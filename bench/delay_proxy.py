@@ -14,6 +14,7 @@ N seconds (600 at most) or on SIGTERM/SIGINT.
 import argparse
 import asyncio
 import signal
+import socket
 import sys
 import time
 
@@ -76,7 +77,15 @@ async def main():
             except OSError:
                 client_writer.close()
                 return
-            await asyncio.gather(pump(client_reader, server_writer, delay), pump(server_reader, client_writer, delay))
+            # Small requests go out at once, as they would from the client itself.
+            for writer in (client_writer, server_writer):
+                writer.get_extra_info("socket").setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+            try:
+                await asyncio.gather(
+                    pump(client_reader, server_writer, delay), pump(server_reader, client_writer, delay)
+                )
+            except asyncio.CancelledError:
+                pass  # the proxy is ending
             for writer in (client_writer, server_writer):
                 writer.close()
 

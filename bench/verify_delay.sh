@@ -43,21 +43,32 @@ for ((i = 1; i <= scripts; i++)); do
 done
 "$dbupgrade" pack "$work/pr_tr" -o "$work/run/db.dat" > /dev/null
 
+# server_line FILE: the "127.0.0.1,<port>" a program wrote to FILE, waiting up to 10 s.
+server_line() {
+    local line
+    for ((i = 0; i < 100; i++)); do
+        line=$(grep -m1 -E '^127\.0\.0\.1,[0-9]+$' "$1" || true)
+        if [ -n "$line" ]; then echo "$line"; return; fi
+        sleep 0.1
+    done
+    echo "no answer in $1" >&2
+    exit 1
+}
 # start_peer ARGS...: a peer recording into $work/requests.txt; sets $peer.
 start_peer() {
     : > "$work/requests.txt"
-    coproc PEER { exec "$peer_bin" --port 0 --record "$work/requests.txt" "$@"; }
-    pids+=("$PEER_PID")
-    peer_pid=$PEER_PID
-    read -r -t 10 peer <&"${PEER[0]}"
+    "$peer_bin" --port 0 --record "$work/requests.txt" "$@" > "$work/peer.out" &
+    peer_pid=$!
+    pids+=("$peer_pid")
+    peer=$(server_line "$work/peer.out")
 }
 stop() { kill "$1" 2> /dev/null && wait "$1" 2> /dev/null || true; }
 # start_proxy MS: a proxy to $peer; sets $server.
 start_proxy() {
-    coproc PROXY { exec python3 "$proxy" --to "${peer##*,}" --round-trip-ms "$1" --seconds 600; }
-    pids+=("$PROXY_PID")
-    proxy_pid=$PROXY_PID
-    read -r -t 10 server <&"${PROXY[0]}"
+    python3 "$proxy" --to "${peer##*,}" --round-trip-ms "$1" --seconds 600 > "$work/proxy.out" &
+    proxy_pid=$!
+    pids+=("$proxy_pid")
+    server=$(server_line "$work/proxy.out")
 }
 settings() {  # settings SERVER RETAIL_DIR
     printf 'SERVERNAME=%s\nDATABASE=pos\nPATH=%s\n' "$1" "$2" > "$work/settings.ini"

@@ -6,7 +6,9 @@
 struct ExpectedObject;
 
 // One check of the database: a query whose answer is one row of one column,
-// 1 when the object is as expected and 0 when it is not. It uses only what
+// 1 when the object is as expected and 0 when it is not. Written as "select
+// <expression>", so that the expression can stand as one column of a query
+// that asks many checks at once (check_batches). It uses only what
 // SQL Server 2000 already has and later servers still have (DDL triggers,
 // which came with SQL Server 2005, are looked up where that version keeps
 // them). Texts are ANSI.
