@@ -114,6 +114,7 @@ std::vector<SchemaCheck> script_checks(const std::string& script_name, std::stri
                                           rebuild + " (script " + script_name + ", batch " + std::to_string(batch) + ")",
                                           /*encrypted=*/false));
     }
-    if (checks.empty()) checks.push_back(nothing_to_check("script " + script_name, rebuild + " (script " + script_name + ")"));
+    if (checks.empty())
+        checks.push_back(nothing_to_check("script " + script_name, rebuild + " (script " + script_name + ")"));
     return checks;
 }

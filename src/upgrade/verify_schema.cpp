@@ -67,7 +67,8 @@ bool ask_batch(Session& sqlca, const std::vector<SchemaCheck>& checks, const Che
         if (!check.cannot_ask.empty())
             verification.results.push_back({check, CheckVerdict::not_asked, check.cannot_ask});
         else
-            verification.results.push_back({check, row[column++] == "1" ? CheckVerdict::present : CheckVerdict::missing, {}});
+            verification.results.push_back(
+                {check, row[column++] == "1" ? CheckVerdict::present : CheckVerdict::missing, {}});
     }
     return true;
 }

@@ -194,9 +194,11 @@ public:
 struct LargeVerifyFixture : VerifyFixture {
     LargeVerifyFixture() {
         std::vector<PackageEntry> entries{{"pr_a_MS.sql", script_of("pr_a")}};
-        for (int i = 1; i < 1000; ++i) entries.push_back({"pr_p" + std::to_string(i) + "_MS.sql", script_of("pr_p" + std::to_string(i))});
+        for (int i = 1; i < 1000; ++i)
+            entries.push_back({"pr_p" + std::to_string(i) + "_MS.sql", script_of("pr_p" + std::to_string(i))});
         run_dir.write("db.dat", write_package(entries));
-        for (int i = 1; i < 300; ++i) install_dir.write("32k/s" + std::to_string(i) + ".sql", script_of("pr_s" + std::to_string(i)));
+        for (int i = 1; i < 300; ++i)
+            install_dir.write("32k/s" + std::to_string(i) + ".sql", script_of("pr_s" + std::to_string(i)));
         lacks({kMissingTable, kMissingColumn, kUnencryptedProcedure, kIndexStillThere,
                "select case when object_id(N'pr_s77') is null then 0 else 1 end",
                "select case when exists (select 1 from syscomments where id = object_id(N'pr_p500') and encrypted = 1) "
