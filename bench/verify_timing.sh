@@ -4,8 +4,8 @@
 # SCRIPTS files and of a package of ENTRIES entries, every object present.
 # The baseline, in the same run, is `dbupgrade backup`: the same connection
 # and lock with one statement after it, so that the difference is the cost
-# of the checks. Prints the number of checks sent, the medians of RUNS runs
-# (wall time) and the cost per check.
+# of the checks. Prints the number of checks and of the queries that carried
+# them, the medians of RUNS runs (wall time) and the cost per check.
 #
 #   bench/verify_timing.sh [BUILD_DIR] [ENTRIES] [SCRIPTS] [RUNS]
 #
@@ -73,7 +73,8 @@ baseline=("$dbupgrade" backup /srv/pos.bak --settings "$work/settings.ini")
 "${baseline[@]}" > /dev/null
 before=$(queries)
 "${verify[@]}" > /dev/null
-checks=$(($(queries) - before))
+sent=$(($(queries) - before))
+checks=$(tail -1 "$work/verify.out" | sed -n 's/^verify: \([0-9]*\) checks.*/\1/p')
 
 verify_times=() baseline_times=()
 for ((r = 1; r <= runs; r++)); do
@@ -82,7 +83,7 @@ for ((r = 1; r <= runs; r++)); do
 done
 verify_us=$(printf '%s\n' "${verify_times[@]}" | median)
 baseline_us=$(printf '%s\n' "${baseline_times[@]}" | median)
-echo "checks sent by one verify: $checks ($entries package entries, $scripts scripts)"
+echo "checks of one verify: $checks ($entries package entries, $scripts scripts), in $sent queries"
 echo "$(tail -1 "$work/verify.out")"
 echo "median of $runs: verify ${verify_us} us, baseline (connect, lock, backup) ${baseline_us} us"
 echo "the checks: $((verify_us - baseline_us)) us, $(((verify_us - baseline_us) / checks)) us per check"

@@ -100,10 +100,14 @@ void ReportRecorder::line_inserted(const ListBox& list, const std::string& text)
     if (list.name() == "lb_2") progress_line(text);
 }
 
-void ReportRecorder::checked(const std::vector<SchemaCheck>& planned, const SchemaVerification& answered) {
+void ReportRecorder::checked(const std::vector<std::string>& problems, const std::vector<SchemaCheck>& planned,
+                             const SchemaVerification& answered) {
     using Verdict = CheckRecord::Verdict;
     const std::string unasked = answered.connection_lost ? "the connection was lost" : "not asked";
     report_.checks.emplace();
+    for (const std::string& problem : problems)
+        report_.checks->push_back(
+            {"procedures and triggers of a file that was not read", {}, Verdict::not_checked, from_ansi(problem)});
     for (std::size_t i = 0; i < planned.size(); ++i) {
         CheckRecord record{from_ansi(planned[i].expected), from_ansi(planned[i].made_by), Verdict::not_checked, unasked};
         if (i < answered.results.size()) {

@@ -44,9 +44,11 @@ public:
     void message(const std::string& title, const std::string& text);
     void list_reset(const ListBox& list);
     void line_inserted(const ListBox& list, const std::string& text);
-    // After a verification: every check of `planned`, answered as in
-    // `answered` or, past its end, not asked.
-    void checked(const std::vector<SchemaCheck>& planned, const SchemaVerification& answered);
+    // After a verification: each file of `problems` whose objects went
+    // unchecked, then every check of `planned`, answered as in `answered` or,
+    // past its end, not asked.
+    void checked(const std::vector<std::string>& problems, const std::vector<SchemaCheck>& planned,
+                 const SchemaVerification& answered);
 
 private:
     struct ScriptProgress {

@@ -39,6 +39,20 @@ void ReportingSession::select_read_only(const std::string& query_text, std::stri
     query(query_text, target, /*read_only=*/true);
 }
 
+// The report shows the row's columns as one text: "1, 0, 1".
+void ReportingSession::select_row_read_only(const std::string& query_text, std::vector<std::string>& row) {
+    std::vector<std::string> answer;
+    inner_.select_row_read_only(query_text, answer);
+    copy_outcome(inner_, *this);
+    std::optional<std::string> shown;
+    if (sql_code == 0) {
+        shown.emplace();
+        for (std::size_t i = 0; i < answer.size(); ++i) *shown += (i == 0 ? "" : ", ") + answer[i];
+        row = std::move(answer);
+    }
+    recorder_.query(query_text, shown, *this, /*sent=*/true);
+}
+
 // A row is told apart from none by the answer changing or the query
 // succeeding, as the target keeps its value when no row comes.
 void ReportingSession::query(const std::string& query_text, std::string& target, bool read_only) {

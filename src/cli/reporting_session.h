@@ -18,6 +18,7 @@ public:
     void execute(const std::string& text) override;
     void select_one(const std::string& query, std::string& target) override;
     void select_read_only(const std::string& query, std::string& target) override;
+    void select_row_read_only(const std::string& query, std::vector<std::string>& row) override;
     void commit() override;
     void rollback() override;
     void set_auto_commit(bool on) override;

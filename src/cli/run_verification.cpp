@@ -20,6 +20,6 @@ int verify_after_run(w_db_upgrade& w, ReportRecorder& recorder, bool procedures_
     const VerificationPlan plan = plan_verification(script_directory(w.settings), package, w.sqlca.dbms);
     const DatabaseVerification verification = verify_database(w.sqlca, plan.checks);
     print_verification(plan, verification, w.view, std::cout);
-    recorder.checked(plan.checks, verification.schema);
+    recorder.checked(plan.problems, plan.checks, verification.schema);
     return run_status == kExitDone ? verification_exit_status(verification) : run_status;
 }

@@ -24,8 +24,9 @@ Counts counts_of(const VerificationPlan& plan, const SchemaVerification& schema)
         else if (result.verdict == CheckVerdict::missing) ++counts.missing;
         else ++counts.not_checked;
     }
-    // The checks after a lost connection were never answered.
-    counts.not_checked += plan.checks.size() - schema.results.size();
+    // The checks after a lost connection were never answered, and the
+    // objects of a file that could not be read were never known.
+    counts.not_checked += plan.checks.size() - schema.results.size() + plan.problems.size();
     return counts;
 }
 
@@ -40,7 +41,7 @@ void print_result(const CheckResult& result, std::ostream& out) {
 
 void print_closing_line(const VerificationPlan& plan, const SchemaVerification& schema, std::ostream& out) {
     const Counts counts = counts_of(plan, schema);
-    std::string line = "verify: " + std::to_string(plan.checks.size()) + " checks: " +
+    std::string line = "verify: " + std::to_string(plan.checks.size() + plan.problems.size()) + " checks: " +
                        std::to_string(counts.present) + " present, " + std::to_string(counts.missing) +
                        " missing, " + std::to_string(counts.not_checked) + " not checked";
     if (schema.connection_lost) line += "; the connection was lost: " + schema.lost_reason;
@@ -70,6 +71,8 @@ int verification_exit_status(const DatabaseVerification& verification) {
             if (result.verdict == verdict) return true;
         return false;
     };
+    // A check that could not be asked (not_asked) is reported and counted, and
+    // changes no status: a script that makes a function is no fault.
     if (has(CheckVerdict::missing)) return kExitIncomplete;
     return has(CheckVerdict::not_checked) ? kExitDatabaseFailure : kExitDone;
 }

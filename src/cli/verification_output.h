@@ -10,7 +10,8 @@ class OperatorServices;
 // What a verification found, on `out`: a line "not checked: <file problem>"
 // for each problem of the plan, a line "missing: <what>; made by <where>" or
 // "not checked: <what>; made by <where>; <reason>" for each check that did
-// not find its object as expected, and a closing line with the counts. A lock
+// not find its object as expected, and a closing line with the counts, where
+// each of these "not checked" lines counts as a check not checked. A lock
 // held by a running upgrade is the operator's message instead, as for an
 // upgrade; a lock that cannot be taken at all is said and the checks go on.
 void print_verification(const VerificationPlan& plan, const DatabaseVerification& verification,

@@ -82,8 +82,8 @@ bool is_name_part(const std::optional<Token>& token) {
 bool is_dot(const std::optional<Token>& token) { return token && token->kind == Token::Kind::dot; }
 
 // The last part of the dotted name that follows ("pos.dbo.pr_x", "pos..pr_x",
-// "[dbo].[pr_x]"); empty when no name follows.
-std::string last_name_part(Tokens& tokens) {
+// "[dbo].[pr_x]"), empty when no name follows; `after` is the token after it.
+std::string last_name_part(Tokens& tokens, std::optional<Token>& after) {
     std::optional<Token> token = tokens.next();
     std::string name;
     while (is_name_part(token)) {
@@ -92,6 +92,7 @@ std::string last_name_part(Tokens& tokens) {
         if (!is_dot(token)) break;
         while (is_dot(token)) token = tokens.next();
     }
+    after = std::move(token);
     return name;
 }
 
@@ -99,6 +100,16 @@ std::optional<CreatedObject::Kind> created_kind(const std::optional<Token>& keyw
     if (is_word(keyword, "procedure") || is_word(keyword, "proc")) return CreatedObject::Kind::procedure;
     if (is_word(keyword, "trigger")) return CreatedObject::Kind::trigger;
     return std::nullopt;
+}
+
+// "on database" and "on all server" make a DDL trigger, which lives outside
+// the objects of the database's tables; "on <table>" a table's trigger.
+CreatedObject::Kind trigger_scope(Tokens& tokens, const std::optional<Token>& after_name) {
+    if (!is_word(after_name, "on")) return CreatedObject::Kind::trigger;
+    const std::optional<Token> scope = tokens.next();
+    if (is_word(scope, "database")) return CreatedObject::Kind::database_trigger;
+    if (is_word(scope, "all") && is_word(tokens.next(), "server")) return CreatedObject::Kind::server_trigger;
+    return CreatedObject::Kind::trigger;
 }
 
 }  // namespace
@@ -112,11 +123,19 @@ std::optional<CreatedObject> created_object(std::string_view code) {
             continue;
         }
         token = tokens.next();
+        if (is_word(token, "or")) {
+            token = tokens.next();
+            if (!is_word(token, "alter")) continue;  // this token may open the statement itself
+            token = tokens.next();
+        }
         const std::optional<CreatedObject::Kind> kind = created_kind(token);
         if (!kind) continue;  // this token may open the statement itself
-        std::string name = last_name_part(tokens);
+        std::optional<Token> after_name;
+        std::string name = last_name_part(tokens, after_name);
         if (name.empty()) return std::nullopt;
-        return CreatedObject{*kind, std::move(name)};
+        const CreatedObject::Kind scoped =
+            *kind == CreatedObject::Kind::trigger ? trigger_scope(tokens, after_name) : *kind;
+        return CreatedObject{scoped, std::move(name)};
     }
     return std::nullopt;
 }

@@ -334,6 +334,36 @@ void OdbcSession::select_one(const std::string& query, std::string& target) {
     }
 }
 
+void OdbcSession::select_row_read_only(const std::string& query, std::vector<std::string>& row) {
+    if (!require_connection()) return;
+    bool found = false;
+    std::vector<std::string> values;
+    const Diagnostics errors = run_batch(handles_->dbc, query, [&](SQLHSTMT statement, Diagnostics& batch_errors) {
+        SQLSMALLINT columns = 0;
+        const SQLRETURN rc = SQLFetch(statement);
+        if (rc == SQL_NO_DATA) return;
+        if (!succeeded(rc) || !succeeded(SQLNumResultCols(statement, &columns))) {
+            batch_errors.collect(SQL_HANDLE_STMT, statement);
+            return;
+        }
+        found = true;
+        values.resize(std::size_t(columns));
+        for (SQLSMALLINT column = 1; column <= columns; ++column)
+            if (!succeeded(odbc_text::get_text(statement, SQLUSMALLINT(column), values[std::size_t(column - 1)]))) {
+                batch_errors.collect(SQL_HANDLE_STMT, statement);
+                return;
+            }
+    });
+    if (!errors.empty()) {
+        fail_call(errors.code(), errors.text(), errors.lost_connection());
+    } else if (!found) {
+        fail(100, {});
+    } else {
+        row = std::move(values);
+        succeed();
+    }
+}
+
 void OdbcSession::commit() { end_transaction(SQL_COMMIT); }
 
 void OdbcSession::rollback() { end_transaction(SQL_ROLLBACK); }

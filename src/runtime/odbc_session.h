@@ -47,6 +47,8 @@ public:
     // text. No row: target unchanged, sql_code 100. Any error, also in a later
     // result set: target unchanged.
     void select_one(const std::string& query, std::string& target) override;
+    // Every column of the first row, each as select_one reads the first.
+    void select_row_read_only(const std::string& query, std::vector<std::string>& row) override;
     void commit() override;
     void rollback() override;
     // Without a connection only the field changes. Switching on commits the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The one database session of the program (`sqlca`). Every statement of the
 // system runs on it and leaves its outcome in `sql_code` / `sql_error_text`;
@@ -37,6 +38,15 @@ public:
     // The same for a query that only reads, which every session sends, the
     // dry run's included. The caller vouches that the query changes nothing.
     virtual void select_read_only(const std::string& query, std::string& target) { select_one(query, target); }
+    // Every column of the first row of a query that only reads, as
+    // select_read_only reads the first. A session that reads one column at a
+    // time fails it without sending anything, so that the caller asks
+    // column by column instead.
+    virtual void select_row_read_only(const std::string& query, std::vector<std::string>& row) {
+        (void)query;
+        (void)row;
+        fail(-1, "this session reads one column at a time");
+    }
     virtual void commit() = 0;
     // Undoes the open transaction's work (SQL_ROLLBACK). Fails harmlessly when
     // the server has already ended the transaction itself, as it does for a

@@ -5,6 +5,7 @@
 #include "procpack/server_kind.h"
 #include "procpack/sql_scanner.h"
 #include "runtime/ascii_text.h"
+#include "runtime/codepage.h"
 #include "runtime/sql_quoting.h"
 #include "upgrade/catalogue_position.h"
 
@@ -31,26 +32,70 @@ std::optional<std::string> object_id(const std::string& name) {
 }
 
 std::string kind_word(CreatedObject::Kind kind) {
-    return kind == CreatedObject::Kind::trigger ? "trigger " : "procedure ";
+    switch (kind) {
+        case CreatedObject::Kind::procedure: break;
+        case CreatedObject::Kind::trigger: return "trigger ";
+        case CreatedObject::Kind::database_trigger: return "database trigger ";
+        case CreatedObject::Kind::server_trigger: return "server trigger ";
+    }
+    return "procedure ";
 }
 
-// Both checks are none for a name that cannot be sent as it is: no object of
-// the database has such a name.
+bool is_ddl_trigger(CreatedObject::Kind kind) {
+    return kind == CreatedObject::Kind::database_trigger || kind == CreatedObject::Kind::server_trigger;
+}
+
+// DDL triggers have no OBJECT_ID: they are kept by name, the database's
+// apart from the server's, and an encrypted one shows no definition.
+std::optional<std::string> ddl_trigger_exists(const CreatedObject& object, bool encrypted) {
+    const std::optional<std::string> name = unicode_literal(object.name);
+    if (!name) return std::nullopt;
+    const bool server = object.kind == CreatedObject::Kind::server_trigger;
+    std::string query = std::string("select case when exists (select 1 from ") +
+                        (server ? "sys.server_triggers t" : "sys.triggers t");
+    if (encrypted)
+        query += server ? " join sys.server_sql_modules m on m.object_id = t.object_id"
+                        : " join sys.sql_modules m on m.object_id = t.object_id";
+    query += " where ";
+    if (!server) query += "t.parent_class = 0 and ";
+    query += "t.name = " + *name;
+    if (encrypted) query += " and m.definition is null";
+    return query + ") then 1 else 0 end";
+}
 
 // syscomments rather than OBJECTPROPERTY(..., 'IsEncrypted'), which SQL Server 2000 lacks.
-std::optional<SchemaCheck> encrypted_check(const CreatedObject& object, const std::string& entry_name) {
+std::optional<std::string> encrypted_query(const CreatedObject& object) {
+    if (is_ddl_trigger(object.kind)) return ddl_trigger_exists(object, /*encrypted=*/true);
     const std::optional<std::string> id = object_id(object.name);
     if (!id) return std::nullopt;
-    return SchemaCheck{"select case when exists (select 1 from syscomments where id = " + *id +
-                           " and encrypted = 1) then 1 else 0 end",
-                       "encrypted " + kind_word(object.kind) + object.name, "db.dat entry " + entry_name};
+    return "select case when exists (select 1 from syscomments where id = " + *id +
+           " and encrypted = 1) then 1 else 0 end";
 }
 
-std::optional<SchemaCheck> exists_check(const CreatedObject& object, const std::string& made_by) {
+std::optional<std::string> exists_query(const CreatedObject& object) {
+    if (is_ddl_trigger(object.kind)) return ddl_trigger_exists(object, /*encrypted=*/false);
     const std::optional<std::string> id = object_id(object.name);
     if (!id) return std::nullopt;
-    return SchemaCheck{"select case when " + *id + " is null then 0 else 1 end", kind_word(object.kind) + object.name,
-                       made_by};
+    return "select case when " + *id + " is null then 0 else 1 end";
+}
+
+// A name whose bytes are not exactly GBK text cannot be an object's name on
+// the server, and quoting it could let a stray byte swallow a quote; it is
+// reported and never sent.
+SchemaCheck object_check(const CreatedObject& object, std::string expected, std::string made_by, bool encrypted) {
+    std::string unicode;
+    const std::optional<std::string> query = try_from_ansi(object.name, unicode)
+                                                 ? (encrypted ? encrypted_query(object) : exists_query(object))
+                                                 : std::nullopt;
+    if (!query)
+        return {{}, std::move(expected), std::move(made_by), "the name is not valid GBK text, so no object can bear it"};
+    return {*query, std::move(expected), std::move(made_by), {}};
+}
+
+constexpr const char* kNothingToCheck = "it creates no procedure or trigger to check";
+
+SchemaCheck nothing_to_check(std::string what, std::string made_by) {
+    return {{}, "the objects of " + what, std::move(made_by), kNothingToCheck};
 }
 
 }  // namespace
@@ -59,10 +104,12 @@ std::vector<SchemaCheck> package_checks(const std::vector<EntryView>& entries, s
     std::vector<SchemaCheck> checks;
     for (const EntryView& entry : entries) {
         if (!entry_meant_for(dbms, entry.name)) continue;
-        const std::optional<CreatedObject> object = created_object(reverse_bytes(entry.reversed_body));
-        if (!object) continue;
-        if (std::optional<SchemaCheck> check = encrypted_check(*object, std::string(entry.name)))
-            checks.push_back(std::move(*check));
+        const std::string made_by = "db.dat entry " + std::string(entry.name);
+        if (const std::optional<CreatedObject> object = created_object(reverse_bytes(entry.reversed_body)))
+            checks.push_back(object_check(*object, "encrypted " + kind_word(object->kind) + object->name, made_by,
+                                          /*encrypted=*/true));
+        else
+            checks.push_back(nothing_to_check(made_by, made_by));
     }
     return checks;
 }
@@ -73,10 +120,12 @@ std::vector<SchemaCheck> script_checks(const std::string& script_name, std::stri
     int batch = 0;
     for (const std::string& ls_sql : split_script_batches(script)) {
         ++batch;
-        const std::optional<CreatedObject> object = created_object(ls_sql);
-        if (!object) continue;
-        const std::string made_by = rebuild + " (script " + script_name + ", batch " + std::to_string(batch) + ")";
-        if (std::optional<SchemaCheck> check = exists_check(*object, made_by)) checks.push_back(std::move(*check));
+        if (const std::optional<CreatedObject> object = created_object(ls_sql))
+            checks.push_back(object_check(*object, kind_word(object->kind) + object->name,
+                                          rebuild + " (script " + script_name + ", batch " + std::to_string(batch) + ")",
+                                          /*encrypted=*/false));
     }
+    if (checks.empty())
+        checks.push_back(nothing_to_check("script " + script_name, rebuild + " (script " + script_name + ")"));
     return checks;
 }

@@ -123,7 +123,7 @@ Check check_of_kind(const ExpectedObject& o) {
 
 SchemaCheck schema_check(const ExpectedObject& object) {
     Check check = check_of_kind(object);
-    return {std::move(check.query), std::move(check.expected), describe_position(object.made_by)};
+    return {std::move(check.query), std::move(check.expected), describe_position(object.made_by), {}};
 }
 
 std::vector<SchemaCheck> expected_schema_checks() {

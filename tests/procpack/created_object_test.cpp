@@ -10,7 +10,7 @@ namespace {
 struct NameCase {
     std::string label;
     std::string code;
-    std::string found;  // "procedure NAME", "trigger NAME", or empty for none
+    std::string found;  // "procedure NAME", "trigger NAME", "database trigger NAME", "server trigger NAME", or empty
 };
 
 void PrintTo(const NameCase& row, std::ostream* out) { *out << row.label; }
@@ -18,7 +18,13 @@ void PrintTo(const NameCase& row, std::ostream* out) { *out << row.label; }
 std::string found_in(const std::string& code) {
     const std::optional<CreatedObject> object = created_object(code);
     if (!object) return {};
-    return (object->kind == CreatedObject::Kind::trigger ? "trigger " : "procedure ") + object->name;
+    switch (object->kind) {
+        case CreatedObject::Kind::procedure: return "procedure " + object->name;
+        case CreatedObject::Kind::trigger: return "trigger " + object->name;
+        case CreatedObject::Kind::database_trigger: return "database trigger " + object->name;
+        case CreatedObject::Kind::server_trigger: return "server trigger " + object->name;
+    }
+    return {};
 }
 
 class CreatedObjectTest : public ::testing::TestWithParam<NameCase> {};
@@ -54,6 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
         {"a_table", "create table t_a (x int)", ""},
         {"a_table_then_a_procedure", "create table t_a (x int)\ncreate procedure pr_b as begin end",
          "procedure pr_b"},
+        {"create_or_alter_procedure", "CREATE OR ALTER PROCEDURE dbo.pr_a AS BEGIN END", "procedure pr_a"},
+        {"create_or_alter_trigger_across_lines", "create\r\nor /* x */ alter\r\ntrigger tr_a on t_a after insert as",
+         "trigger tr_a"},
+        {"create_or_something_else", "create or replace procedure pr_a as begin end", ""},
+        {"ddl_trigger_on_database", "create trigger tr_ddl on database for drop_table as rollback",
+         "database trigger tr_ddl"},
+        {"ddl_trigger_on_all_server", "CREATE OR ALTER TRIGGER [tr srv] ON ALL SERVER FOR CREATE_LOGIN AS PRINT 1",
+         "server trigger tr srv"},
+        {"trigger_on_a_table_named_database", "create trigger tr_a on [database] for insert as begin end",
+         "trigger tr_a"},
+        {"trigger_on_all_but_not_server", "create trigger tr_a on all for insert as", "trigger tr_a"},
         {"no_name", "create procedure", ""},
         {"empty", "", ""},
     }),

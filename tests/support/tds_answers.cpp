@@ -48,6 +48,13 @@ PeerAnswer PeerAnswer::no_row() {
     return a;
 }
 
+PeerAnswer PeerAnswer::columns(std::vector<std::string> values) {
+    PeerAnswer a;
+    a.kind = Kind::columns;
+    a.values = std::move(values);
+    return a;
+}
+
 Bytes reply_tokens(const PeerAnswer& answer, tds::Version version, unsigned done_token) {
     switch (answer.kind) {
         case PeerAnswer::Kind::error: {
@@ -65,6 +72,7 @@ Bytes reply_tokens(const PeerAnswer& answer, tds::Version version, unsigned done
             return out.bytes();
         }
         case PeerAnswer::Kind::no_row: return tds::single_column_result(nullptr, version, done_token);
+        case PeerAnswer::Kind::columns: return tds::row_result(answer.values, version, done_token);
         case PeerAnswer::Kind::done: break;
     }
     return tds::done(answer.counted ? tds::kDoneCount : tds::kDoneFinal, answer.count, version, done_token);

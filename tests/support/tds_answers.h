@@ -10,13 +10,14 @@
 
 // How the TDS test peer answers a SQL batch.
 struct PeerAnswer {
-    enum class Kind { done, error, row, no_row };
+    enum class Kind { done, error, row, no_row, columns };
 
     Kind kind = Kind::done;
     bool counted = true;      // DONE carries the row-count flag
     std::uint64_t count = 1;  // rows affected
     tds::ServerError error;
     std::string value;  // UTF-8, for Kind::row
+    std::vector<std::string> values;  // UTF-8, for Kind::columns
     // For Kind::row: raised, in a result of its own, before the row.
     std::optional<tds::ServerError> raised_before;
     // For Kind::error: the server has rolled the open transaction back, as it
@@ -37,6 +38,8 @@ struct PeerAnswer {
     static PeerAnswer row_after_error(std::string value, std::uint32_t number, std::string message);
     // A result with its column but no row.
     static PeerAnswer no_row();
+    // One row of one NVARCHAR column per value.
+    static PeerAnswer columns(std::vector<std::string> values);
 };
 
 // The tokens of the answer, closed by `done_token` (DONEINPROC when the

@@ -1,5 +1,6 @@
 #include "tds_peer.h"
 
+#include "tds_columns.h"
 #include "tds_packets.h"
 
 #include <arpa/inet.h>
@@ -355,6 +356,13 @@ bool TdsPeer::on_batch(ConnectionState& c, const Bytes& payload) {
 
 PeerAnswer TdsPeer::answer_batch(const ConnectionState& c, const std::string& text) {
     const std::lock_guard lock(mutex_);
+    return answer_locked(c, text);
+}
+
+PeerAnswer TdsPeer::answer_locked(const ConnectionState& c, const std::string& text) {
+    // Before the rules, so that the rules for single checks answer each column.
+    if (auto several = answer_columns(text, [&](const std::string& one) { return answer_locked(c, one); }))
+        return *several;
     const std::optional<PeerAnswer> ruled = rules_.find(text);
     if (ruled && ruled->kind == PeerAnswer::Kind::error) return *ruled;
     const std::optional<PeerAnswer> changed = objects_.answer(c.id, c.transaction != 0, c.database, text);

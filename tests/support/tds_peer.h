@@ -54,6 +54,8 @@ public:
     std::string server_name() const;
 
     // Texts are UTF-8; the matching rule added last wins, before the marker state.
+    // A SELECT of several columns is answered column by column (tds_columns.h),
+    // each column by these rules.
     void answer_exact(std::string text, PeerAnswer answer);
     void answer_prefix(std::string prefix, PeerAnswer answer);
 
@@ -134,6 +136,7 @@ private:
     void end_transaction(const ConnectionState& c, bool commit);
     // True when the client cancelled the statement while it was held.
     bool hold_if_asked(const std::string& text, int fd);
+    PeerAnswer answer_locked(const ConnectionState& c, const std::string& text);  // with mutex_ held
 
     std::uint16_t port_ = 0;  // set before listen_fd_, which depends on it
     int listen_fd_ = -1;

@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     peer.set_marker(options.marker);
     peer.speak(options.version);
     if (options.refuse_login) peer.refuse_login(18456, "Login failed for user 'vantrel'.");
-    // Each check is one query of this shape that reads 1 when its object is there.
+    // Each check is a query of this shape, or a column of one, that reads 1 when its object is there.
     if (options.objects_present) peer.answer_prefix("select case when ", PeerAnswer::row("1"));
     if (record) peer.on_record([record](const std::string& line) { *record << one_line(line) << std::endl; });
 

@@ -92,17 +92,33 @@ Bytes error(const ServerError& e, Version version) {
     return with_length(kError, body);
 }
 
-Bytes single_column_result(const std::string* value, Version version, unsigned done_token) {
-    ByteWriter out;
-    out.u8(kColMetadata).le16(1);
+namespace {
+
+// A nullable NVARCHAR column without a name.
+void nvarchar_column(ByteWriter& out, Version version) {
     if (is_72_or_later(version)) out.le32(0);
     else out.le16(0);
     out.le16(0x0001 /* nullable */).u8(kNVarChar).le16(kNVarCharMaxBytes).raw(kChinesePrcCollation).b_varchar("");
-    if (value) {
-        const auto units = utf8_to_utf16(*value);
-        out.u8(kRow).le16(unsigned(units.size() * 2)).ucs2(*value);
-    }
-    out.raw(done(kDoneCount, value ? 1 : 0, version, done_token));
+}
+
+}  // namespace
+
+Bytes single_column_result(const std::string* value, Version version, unsigned done_token) {
+    if (value) return row_result({*value}, version, done_token);
+    ByteWriter out;
+    out.u8(kColMetadata).le16(1);
+    nvarchar_column(out, version);
+    out.raw(done(kDoneCount, 0, version, done_token));
+    return out.bytes();
+}
+
+Bytes row_result(const std::vector<std::string>& values, Version version, unsigned done_token) {
+    ByteWriter out;
+    out.u8(kColMetadata).le16(unsigned(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) nvarchar_column(out, version);
+    out.u8(kRow);
+    for (const std::string& value : values) out.le16(unsigned(utf8_to_utf16(value).size() * 2)).ucs2(value);
+    out.raw(done(kDoneCount, 1, version, done_token));
     return out.bytes();
 }
 

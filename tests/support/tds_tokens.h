@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The reply side of the TDS test peer: the PRELOGIN answer and the tokens of a
 // reply message. Several layouts depend on the protocol version that the
@@ -55,6 +56,8 @@ Bytes error(const ServerError& e, Version version);
 // A result of one NVARCHAR column: with `value` one row, else none; then a
 // DONE of the kind `done_token`.
 Bytes single_column_result(const std::string* value, Version version, unsigned done_token = kDoneToken);
+// One row of as many NVARCHAR columns as `values` (UTF-8), then a DONE.
+Bytes row_result(const std::vector<std::string>& values, Version version, unsigned done_token = kDoneToken);
 
 Bytes return_status(std::int32_t status);
 // The value of an output parameter of type int.

@@ -34,7 +34,7 @@ TEST_P(VerifyLockTest, ChecksUnlessAnUpgradeHoldsTheLockAndNeverReleasesIt) {
     sqlca.answer_prefix("select 1", Answer::row("1"));
 
     const DatabaseVerification verification =
-        verify_database(sqlca, {{"select 1 a", "a", "step 1"}, {"select 1 b", "b", "step 2"}});
+        verify_database(sqlca, {{"select 1 a", "a", "step 1", {}}, {"select 1 b", "b", "step 2", {}}});
 
     EXPECT_EQ(verification.lock, GetParam().outcome);
     Lines expected{"select: " + kVerifyLockQuery};

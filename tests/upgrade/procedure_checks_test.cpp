@@ -34,29 +34,67 @@ TEST(PackageChecks, EachEntryMeantForTheServerGivesOneCheckOfItsObjectEncrypted)
 
     const std::vector<SchemaCheck> checks = package_checks(entries, "MSS");
 
-    ASSERT_EQ(expected_of(checks), (std::vector<std::string>{"encrypted procedure pr_a", "encrypted trigger tr c"}));
+    ASSERT_EQ(expected_of(checks), (std::vector<std::string>{"encrypted procedure pr_a", "encrypted trigger tr c",
+                                                             "the objects of db.dat entry fn_d_MS.sql"}));
     EXPECT_EQ(checks[0].query,
               "select case when exists (select 1 from syscomments where id = object_id(N'pr_a') and encrypted = 1)"
               " then 1 else 0 end");
     EXPECT_EQ(checks[0].made_by, "db.dat entry pr_a_MS.sql");
     // A blank would end the name where OBJECT_ID reads it.
     EXPECT_NE(checks[1].query.find("object_id(N'[tr c]')"), std::string::npos) << checks[1].query;
+    // A function is normal in a package, and nothing can check it here: not
+    // checked, and never asked.
+    EXPECT_EQ(checks[2].query, "");
+    EXPECT_EQ(checks[2].cannot_ask, "it creates no procedure or trigger to check");
     EXPECT_EQ(expected_of(package_checks(entries, "ODBC")), std::vector<std::string>{"encrypted procedure pr_b"});
 }
 
-// The quote after the lone lead byte 0x81 is a quote to the server; quoted as
-// if it were half of a character, the rest of the name would run as a statement.
-TEST(PackageChecks, ANameWithAnInvalidGbkByteGivesNoQuery) {
-    const std::string hostile = "[a\x81') and encrypted = 1) then 1 else 0 end; drop table t_sys_system; --]";
+// OBJECT_ID knows no DDL trigger: they are found by name where the server
+// keeps them, and an encrypted one has no definition.
+TEST(PackageChecks, DdlTriggersAreLookedUpAmongTheDatabasesOrTheServersTriggers) {
     const std::string package = write_package({
-        {"pr_hostile_MS.sql", "create procedure " + hostile + " as begin select 1 end"},
-        {"pr_bracket_MS.sql", procedure("[a\xB1]]")},  // 盷: its trail byte is ']'
+        {"tr_db_MS.sql", "create trigger tr_db on database for drop_table as rollback"},
+        {"tr_srv_MS.sql", "create or alter trigger tr_srv on all server for create_login as print 1"},
     });
 
     const std::vector<SchemaCheck> checks = package_checks(split_package(package).entries, "MSS");
 
-    ASSERT_EQ(checks.size(), 1u);
+    ASSERT_EQ(expected_of(checks), (std::vector<std::string>{"encrypted database trigger tr_db",
+                                                             "encrypted server trigger tr_srv"}));
     EXPECT_EQ(checks[0].query,
+              "select case when exists (select 1 from sys.triggers t join sys.sql_modules m on m.object_id = "
+              "t.object_id where t.parent_class = 0 and t.name = N'tr_db' and m.definition is null) then 1 else 0 end");
+    EXPECT_EQ(checks[1].query,
+              "select case when exists (select 1 from sys.server_triggers t join sys.server_sql_modules m on "
+              "m.object_id = t.object_id where t.name = N'tr_srv' and m.definition is null) then 1 else 0 end");
+    const std::vector<SchemaCheck> in_scripts =
+        script_checks("d.sql", "create trigger tr_db on database for drop_table as rollback\r\nGO\r\n"
+                               "create trigger tr_srv on all server for create_login as print 1\r\n");
+    ASSERT_EQ(in_scripts.size(), 2u);
+    EXPECT_EQ(in_scripts[0].query, "select case when exists (select 1 from sys.triggers t where t.parent_class = 0 "
+                                   "and t.name = N'tr_db') then 1 else 0 end");
+    EXPECT_EQ(in_scripts[1].query, "select case when exists (select 1 from sys.server_triggers t where t.name = "
+                                   "N'tr_srv') then 1 else 0 end");
+}
+
+// A byte that is not GBK text would make the quoting of the name unsafe (a
+// lead byte before a quote); such a name is no object's, so it is never sent.
+TEST(PackageChecks, ANameThatIsNotExactlyGbkIsNotCheckedAndNotSent) {
+    const std::string hostile = "[a\x81') and encrypted = 1) then 1 else 0 end; drop table t_sys_system; --]";
+    const std::string package = write_package({
+        {"pr_x_MS.sql", "create procedure " + hostile + " as select 1"},
+        {"pr_y_MS.sql", "create procedure [pr\xA1\x5D] as select 1"},  // a pair GBK does not assign
+        {"pr_bracket_MS.sql", "create procedure [a\xB1]] as select 1"},  // 盷: its trail byte is ']'
+    });
+
+    const std::vector<SchemaCheck> checks = package_checks(split_package(package).entries, "MSS");
+
+    ASSERT_EQ(checks.size(), 3u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(checks[i].query, "") << checks[i].expected;
+        EXPECT_EQ(checks[i].cannot_ask, "the name is not valid GBK text, so no object can bear it");
+    }
+    EXPECT_EQ(checks[2].query,
               "select case when exists (select 1 from syscomments where id = object_id(N'a\xB1]') and encrypted = 1)"
               " then 1 else 0 end");
 }
@@ -72,6 +110,17 @@ TEST(ScriptChecks, EachBatchThatCreatesAnObjectGivesOneCheckThatItExists) {
     EXPECT_EQ(checks[1].query, "select case when object_id(N'[it''s]') is null then 0 else 1 end");
     EXPECT_EQ(checks[0].made_by, "step 20170521, statement 50 (script a.sql, batch 2)");
     EXPECT_EQ(checks[1].made_by, "step 20170521, statement 50 (script a.sql, batch 3)");
+}
+
+TEST(ScriptChecks, AScriptThatCreatesNoProcedureOrTriggerIsOneCheckThatCannotBeAsked) {
+    const std::vector<SchemaCheck> checks =
+        script_checks("v.sql", "create view v_a as select 1 as x\r\nGO\r\ncreate function fn_b() returns int\r\n");
+
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].expected, "the objects of script v.sql");
+    EXPECT_EQ(checks[0].made_by, "step 20170521, statement 50 (script v.sql)");
+    EXPECT_EQ(checks[0].query, "");
+    EXPECT_EQ(checks[0].cannot_ask, "it creates no procedure or trigger to check");
 }
 
 struct PlanFixture : ::testing::Test {

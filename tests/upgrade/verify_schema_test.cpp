@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,33 @@ private:
     int lost_at_;
 };
 
-SchemaCheck check(const std::string& name) { return {"select " + name, name, "step 1, statement 1"}; }
+// Answers each request of several columns with the next of `rows` (none:
+// the server refuses the query), or loses the connection there.
+class RowSession : public ScriptedSession {
+public:
+    using ScriptedSession::ScriptedSession;
+
+    std::vector<std::optional<std::vector<std::string>>> rows;
+    bool lose = false;
+    std::vector<std::string> requests;
+
+    void select_row_read_only(const std::string& query, std::vector<std::string>& row) override {
+        requests.push_back(query);
+        if (lose) {
+            fail(-1, "[FreeTDS][SQL Server]Write to the server failed");
+            connection_lost = true;
+        } else if (requests.size() > rows.size() || !rows[requests.size() - 1]) {
+            fail(8115, "Arithmetic overflow");
+        } else {
+            row = *rows[requests.size() - 1];
+            succeed();
+        }
+    }
+};
+
+SchemaCheck check(const std::string& name) { return {"select " + name, name, "step 1, statement 1", {}}; }
+
+SchemaCheck unasked(const std::string& name) { return {{}, name, "step 1, statement 1", "no query fits"}; }
 
 std::vector<CheckVerdict> verdicts(const SchemaVerification& verification) {
     std::vector<CheckVerdict> found;
@@ -109,6 +136,58 @@ TEST(VerifySchema, ALostConnectionStopsTheRunAndIsNotCountedAsAnAnswer) {
     EXPECT_EQ(verification.lost_reason, "[FreeTDS][SQL Server]Write to the server failed");
     EXPECT_EQ(verdicts(verification), std::vector<CheckVerdict>(2, CheckVerdict::present));
     EXPECT_EQ(sqlca.statements_sent(), 3) << "nothing is sent after the loss";
+}
+
+TEST(VerifySchema, ManyChecksGoInOneRequestAndOneWithoutAQueryIsNotAsked) {
+    Transcript transcript;
+    RowSession sqlca(transcript);
+    sqlca.rows = {std::vector<std::string>{"1", "0", "1"}};
+
+    const SchemaVerification verification =
+        verify_schema(sqlca, {check("a"), unasked("u"), check("b"), check("c")});
+
+    using enum CheckVerdict;
+    EXPECT_EQ(sqlca.requests, std::vector<std::string>{"select a, b, c"});
+    EXPECT_EQ(sqlca.sent(), std::vector<std::string>{}) << "no check asked alone";
+    EXPECT_EQ(verdicts(verification), (std::vector<CheckVerdict>{present, not_asked, missing, present}));
+    EXPECT_EQ(verification.results[1].reason, "no query fits");
+}
+
+// Only a full row of 0 and 1 answers a batch; after anything else each check
+// is asked alone and answers for itself, as if there had been no batch.
+TEST(VerifySchema, ABatchNotAnsweredInFullIsAskedAgainOneCheckPerQuery) {
+    const std::vector<std::optional<std::vector<std::string>>> answers{
+        std::nullopt, std::vector<std::string>{"1", "1"}, std::vector<std::string>{"1", "2", "0"},
+        std::vector<std::string>{"1", "1", "1", "1"}, std::vector<std::string>{"1", "", "1"}};
+    for (const auto& answer : answers) {
+        Transcript transcript;
+        RowSession sqlca(transcript);
+        sqlca.rows = {answer};
+        sqlca.answer_exact("select a", Answer::row("1"));
+        sqlca.answer_exact("select b", Answer::error("Invalid column name 'b'."));
+        sqlca.answer_exact("select c", Answer::row("0"));
+
+        const SchemaVerification verification = verify_schema(sqlca, {check("a"), check("b"), unasked("u"), check("c")});
+
+        using enum CheckVerdict;
+        EXPECT_EQ(sqlca.requests.size(), 1u);
+        EXPECT_EQ(sqlca.sent(), (std::vector<std::string>{"select a", "select b", "select c"}));
+        EXPECT_EQ(verdicts(verification), (std::vector<CheckVerdict>{present, not_checked, not_asked, missing}));
+        EXPECT_EQ(verification.results[1].reason, "Invalid column name 'b'.");
+    }
+}
+
+TEST(VerifySchema, ALostConnectionInABatchAnswersNoneOfItsChecks) {
+    Transcript transcript;
+    RowSession sqlca(transcript);
+    sqlca.lose = true;
+
+    const SchemaVerification verification = verify_schema(sqlca, {check("a"), check("b")});
+
+    EXPECT_TRUE(verification.connection_lost);
+    EXPECT_EQ(verification.lost_reason, "[FreeTDS][SQL Server]Write to the server failed");
+    EXPECT_EQ(verification.results.size(), 0u);
+    EXPECT_EQ(sqlca.sent(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include "procpack/package_format.h"
 #include "statements.h"
+#include "upgrade/check_batches.h"
+#include "upgrade/database_verification.h"
 #include "upgrade/schema_checks.h"
+#include "upgrade/verification_plan.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,6 +52,8 @@ std::string closing_line(std::size_t present, std::size_t missing, std::size_t n
 
 struct VerifyFixture : PeerRunFixture {
     VerifyFixture() {
+        // The fixture's own script creates no procedure: verify would say so.
+        std::filesystem::remove(install_dir.path() / "32k" / "a.sql");
         install_dir.write("32k/b.sql", script_of("pr_b") + "\r\nGO\r\n");
         run_dir.write("db.dat", write_package({{"pr_a_MS.sql", script_of("pr_a")}, {"pr_c.sql", script_of("pr_c")}}));
         peer.answer_prefix("select case when ", PeerAnswer::row("1"));
@@ -89,7 +94,8 @@ TEST_F(VerifyFixture, ReportsExactlyTheMissingObjectsAndExitsEight) {
 }
 
 // Everything after the login goes out as a query of one row: the shared lock,
-// never released, then the checks, each of one column that reads 1 or 0.
+// never released, then the checks, many in one query, each a column that
+// reads 1 or 0.
 TEST_F(VerifyFixture, AfterConnectingOnlySingleRowQueriesAreSent) {
     lacks({kMissingColumn});
 
@@ -97,7 +103,7 @@ TEST_F(VerifyFixture, AfterConnectingOnlySingleRowQueriesAreSent) {
 
     ASSERT_EQ(result.exit_status, 8) << result.out << result.err;
     const Lines sent = sent_after_connecting();
-    ASSERT_EQ(sent.size(), 1 + kChecks);
+    ASSERT_EQ(sent.size(), 2u) << "the lock, then every check in one query";
     EXPECT_EQ(sent.front(), kVerifyLockQuery);
     const std::regex one_row("select case when .* then [01] else [01] end");
     for (auto it = sent.begin() + 1; it != sent.end(); ++it)
@@ -127,8 +133,11 @@ TEST_F(VerifyFixture, AMissingObjectGoesBeforeACheckThatCouldNotBeAnswered) {
     EXPECT_EQ(verify().exit_status, 8);
 }
 
+// A refused batch is asked again one check per query; a loss among them
+// stops there.
 TEST_F(VerifyFixture, ALostConnectionStopsTheChecksAndExitsFive) {
-    peer.close_at_batch(int(kConnectionBatches.size()) + 1 + 10);
+    peer.answer_exact(kAbsentMenuRow, PeerAnswer::fail(208, "Invalid object name 't_sys_menu'."));
+    peer.close_at_batch(int(kConnectionBatches.size()) + 2 + 10);
 
     const ProcessResult result = verify();
 
@@ -136,19 +145,124 @@ TEST_F(VerifyFixture, ALostConnectionStopsTheChecksAndExitsFive) {
     const Lines out = lines_of(result.out);
     ASSERT_EQ(out.size(), 1u) << result.out;
     EXPECT_EQ(out[0].rfind(closing_line(9, 0, kChecks - 9) + "; the connection was lost: ", 0), 0u) << out[0];
-    EXPECT_EQ(sent_after_connecting().size(), 1u + 10u);
+    EXPECT_EQ(sent_after_connecting().size(), 2u + 10u);
 }
 
-TEST_F(VerifyFixture, AMissingPackageIsRefusedBeforeAnyCheck) {
-    std::filesystem::remove(run_dir.path() / "db.dat");
+// A name with a lead byte before a quote: were it quoted, the byte would hide
+// the quote from the quoting and the server would read the rest as code.
+TEST_F(VerifyFixture, ANameThatIsNotExactlyGbkIsNotCheckedAndNothingButReadingQueriesArrive) {
+    const std::string hostile = "a\x81') and encrypted = 1) then 1 else 0 end; drop table t_sys_system; --";
+    run_dir.write("db.dat", write_package({{"pr_a_MS.sql", script_of("pr_a")},
+                                           {"pr_x_MS.sql", "create procedure [" + hostile + "] as select 1"}}));
 
     const ProcessResult result = verify();
 
-    EXPECT_EQ(result.exit_status, 1) << result.out << result.err;
-    EXPECT_NE(result.err.find("verify: package " + (run_dir.path() / "db.dat").string() + " not found"),
+    EXPECT_EQ(result.exit_status, 0) << "a name no object can bear changes no status\n" << result.out << result.err;
+    const Lines out = lines_of(result.out);
+    ASSERT_EQ(out.size(), 2u) << result.out;
+    EXPECT_EQ(out[0].rfind("not checked: encrypted procedure a", 0), 0u) << out[0];
+    EXPECT_NE(out[0].find("; made by db.dat entry pr_x_MS.sql; the name is not valid GBK text, so no object can bear it"),
               std::string::npos)
-        << result.err;
-    EXPECT_EQ(sent_after_connecting(), Lines{});
+        << out[0];
+    EXPECT_EQ(out[1], "verify: " + std::to_string(kChecks + 1) + " checks: " + std::to_string(kChecks) +
+                          " present, 0 missing, 1 not checked");
+    const Lines sent = sent_after_connecting();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), kVerifyLockQuery);
+    for (auto it = sent.begin() + 1; it != sent.end(); ++it) {
+        EXPECT_EQ(it->rfind("select case when ", 0), 0u) << *it;
+        EXPECT_EQ(it->find("drop"), std::string::npos) << *it;
+        EXPECT_EQ(it->find("t_sys_system; --"), std::string::npos) << *it;
+    }
+    for (const PeerRequest& request : peer.requests())
+        EXPECT_TRUE(request.kind == PeerRequest::Kind::login || request.kind == PeerRequest::Kind::batch)
+            << transcript_line(request);
+}
+
+// A session that reads one column at a time, as verify did before it sent
+// many checks per query: every check then goes alone.
+class OneColumnSession : public OdbcSession {
+public:
+    using OdbcSession::OdbcSession;
+    void select_row_read_only(const std::string& query, std::vector<std::string>& row) override {
+        Session::select_row_read_only(query, row);
+    }
+};
+
+// A package of 1,000 entries and 300 installed scripts, some of whose objects
+// are missing, and one check that the server refuses.
+struct LargeVerifyFixture : VerifyFixture {
+    LargeVerifyFixture() {
+        std::vector<PackageEntry> entries{{"pr_a_MS.sql", script_of("pr_a")}};
+        for (int i = 1; i < 1000; ++i)
+            entries.push_back({"pr_p" + std::to_string(i) + "_MS.sql", script_of("pr_p" + std::to_string(i))});
+        run_dir.write("db.dat", write_package(entries));
+        for (int i = 1; i < 300; ++i)
+            install_dir.write("32k/s" + std::to_string(i) + ".sql", script_of("pr_s" + std::to_string(i)));
+        lacks({kMissingTable, kMissingColumn, kUnencryptedProcedure, kIndexStillThere,
+               "select case when object_id(N'pr_s77') is null then 0 else 1 end",
+               "select case when exists (select 1 from syscomments where id = object_id(N'pr_p500') and encrypted = 1) "
+               "then 1 else 0 end"});
+    }
+
+    SchemaVerification verify_in_process(OdbcSession& session) const {
+        session.server_name = peer.server_name();
+        session.database = "pos";
+        session.login_id = "vantrel";
+        session.login_password = "qorbimt";
+        session.connect();
+        EXPECT_EQ(session.sql_code, 0) << session.sql_error_text;
+        const VerificationPlan plan = plan_verification(install_dir.path() / "32k" / "", run_dir.path() / "db.dat", "MSS");
+        EXPECT_EQ(plan.checks.size(), expected_schema_checks().size() + 1300);
+        DatabaseVerification verification = verify_database(session, plan.checks);
+        session.disconnect();
+        return verification.schema;
+    }
+};
+
+// The requests from the lock query on: what the verification itself sent.
+std::size_t requests_from_the_lock(const TdsPeer& peer) {
+    const Lines sent = peer.batches();
+    const auto lock = std::find(sent.begin(), sent.end(), kVerifyLockQuery);
+    return std::size_t(sent.end() - lock);
+}
+
+std::vector<std::string> findings(const SchemaVerification& verification) {
+    std::vector<std::string> found;
+    for (const CheckResult& r : verification.results)
+        found.push_back(r.check.expected + " | " + std::to_string(int(r.verdict)) + " | " + r.reason);
+    return found;
+}
+
+TEST_F(LargeVerifyFixture, ManyChecksPerQueryFindWhatOneCheckPerQueryFinds) {
+    const std::size_t checks = expected_schema_checks().size() + 1300;
+    const ProcessResult result = verify();
+
+    EXPECT_EQ(result.exit_status, 8) << result.err;
+    const Lines out = lines_of(result.out);
+    ASSERT_EQ(out.size(), 7u) << result.out;
+    EXPECT_EQ(out.back(), "verify: " + std::to_string(checks) + " checks: " + std::to_string(checks - 6) +
+                              " present, 6 missing, 0 not checked");
+    EXPECT_LE(sent_after_connecting().size(), 12u) << "the lock and the checks";
+
+    // One check that the server refuses sends its batch again one check per query.
+    peer.answer_exact(kAbsentMenuRow, PeerAnswer::fail(208, "Invalid object name 't_sys_menu'."));
+
+    OdbcSession batched("FreeTDS");
+    OneColumnSession one_by_one("FreeTDS");
+    peer.clear_record();
+    const SchemaVerification many = verify_in_process(batched);
+    const std::size_t many_requests = requests_from_the_lock(peer);
+    peer.clear_record();
+    const SchemaVerification single = verify_in_process(one_by_one);
+
+    EXPECT_EQ(findings(many), findings(single));
+    EXPECT_EQ(many.results.size(), checks);
+    EXPECT_EQ(std::count_if(many.results.begin(), many.results.end(),
+                            [](const CheckResult& r) { return r.verdict == CheckVerdict::not_checked; }),
+              1);
+    EXPECT_LE(many_requests, 12u + kMaxColumns);
+    EXPECT_EQ(requests_from_the_lock(peer), 1 + single.results.size());
 }
 
 struct HeldLockFixture : VerifyFixture {
@@ -226,6 +340,60 @@ TEST_F(RunVerifyFixture, ADryRunCannotVerify) {
 
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(peer.request_count(), 0u);
+}
+
+// A script meant for the server that creates nothing verify can look for (a
+// view, a function) is said, counted, reported, and changes no status.
+TEST_F(RunVerifyFixture, WhatNoQueryCanCheckIsCountedAndReportedAndChangesNoStatus) {
+    install_dir.write("32k/v.sql", "create view v_a as select 1 as x\r\nGO\r\n");
+
+    const ProcessResult result = run({"--verify", "--report", report_file.string()});
+
+    EXPECT_EQ(result.exit_status, 0) << result.out << result.err;
+    const Lines out = lines_of(result.out);
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_EQ(Lines(out.end() - 2, out.end()),
+              (Lines{"not checked: the objects of script v.sql; made by step 20170521, statement 50 (script v.sql); "
+                     "it creates no procedure or trigger to check",
+                     "verify: " + std::to_string(kChecks + 1) + " checks: " + std::to_string(kChecks) +
+                         " present, 0 missing, 1 not checked"}));
+    const nlohmann::json checks = report()["checks"];
+    ASSERT_EQ(checks.size(), kChecks + 1);
+    EXPECT_EQ(checks[checks.size() - 2],
+              (nlohmann::json{{"expected", "the objects of script v.sql"},
+                              {"made_by", "step 20170521, statement 50 (script v.sql)"},
+                              {"verdict", "not checked"},
+                              {"reason", "it creates no procedure or trigger to check"}}));
+}
+
+// A script the run could not name is a file whose objects verify cannot
+// know: its line counts in the closing line and stands in the report.
+TEST_F(RunVerifyFixture, AScriptThatCouldNotBeNamedCountsAsNotChecked) {
+    install_dir.write("32k/x\xF0\x9F\x98\x80.sql", script_of("pr_e"));  // GBK cannot hold the emoji
+
+    const ProcessResult result = run({"--verify", "--report", report_file.string()});
+
+    const Lines out = lines_of(result.out);
+    ASSERT_FALSE(out.empty()) << result.err;
+    EXPECT_EQ(out.back(), "verify: " + std::to_string(kChecks + 1) + " checks: " + std::to_string(kChecks) +
+                              " present, 0 missing, 1 not checked");
+    const nlohmann::json checks = report()["checks"];
+    ASSERT_EQ(checks.size(), kChecks + 1);
+    EXPECT_EQ(checks.front()["verdict"], "not checked");
+    EXPECT_NE(checks.front()["reason"].get<std::string>().find("has a name that GBK cannot hold"), std::string::npos)
+        << checks.front();
+}
+
+TEST_F(VerifyFixture, AMissingPackageIsRefusedBeforeAnyCheck) {
+    std::filesystem::remove(run_dir.path() / "db.dat");
+
+    const ProcessResult result = verify();
+
+    EXPECT_EQ(result.exit_status, 1) << result.out << result.err;
+    EXPECT_NE(result.err.find("verify: package " + (run_dir.path() / "db.dat").string() + " not found"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(sent_after_connecting(), Lines{});
 }
 
 }  // namespace
