@@ -338,7 +338,7 @@ void OdbcSession::select_row_read_only(const std::string& query, std::vector<std
     if (!require_connection()) return;
     bool found = false;
     std::vector<std::string> values;
-    const Diagnostics errors = run_batch(handles_->dbc, query, [&](SQLHSTMT statement, Diagnostics& batch_errors) {
+    const Diagnostics errors = run_batch(handles_->dbc, handles_->cancel_point, query, [&](SQLHSTMT statement, Diagnostics& batch_errors) {
         SQLSMALLINT columns = 0;
         const SQLRETURN rc = SQLFetch(statement);
         if (rc == SQL_NO_DATA) return;
