@@ -12,6 +12,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <ostream>
 
 inline bool make_fifo(const std::filesystem::path& path) { return mkfifo(path.c_str(), 0644) == 0; }
 
@@ -33,3 +35,32 @@ inline bool make_socket(const std::filesystem::path& path) {
 inline bool make_device(const std::filesystem::path& path) {
     return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
 }
+
+inline bool make_dangling_link(const std::filesystem::path& path) {
+    std::filesystem::create_symlink("missing.sql", path);
+    return true;
+}
+
+// Unreadable to a plain user only: root reads it unless the test gives up
+// its override (WithoutReadOverride).
+inline bool make_unreadable_file(const std::filesystem::path& path) {
+    std::ofstream(path) << "create procedure p as begin end\r\n";
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    return true;
+}
+
+// An entry named like a script that is no file to read, as a row of a test table.
+struct UnreadableEntry {
+    const char* label;
+    bool (*make)(const std::filesystem::path& path);  // false when this user cannot make it
+};
+
+inline void PrintTo(const UnreadableEntry& row, std::ostream* out) { *out << row.label; }
+
+inline const UnreadableEntry kUnreadableEntries[] = {
+    {"dangling_link", make_dangling_link},
+    {"fifo", make_fifo},  // opened, it would hold the reader until some writer came
+    {"socket", make_socket},
+    {"device", make_device},
+    {"no_read_permission", make_unreadable_file},
+};
