@@ -3,6 +3,7 @@
 #include "cli/console_services.h"
 #include "cli/console_view.h"
 #include "cli/report_recorder.h"
+#include "cli/report_target.h"
 #include "cli/report_time.h"
 #include "cli/report_writer.h"
 #include "cli/reporting_session.h"
@@ -88,8 +89,9 @@ std::string report_file_problem(const RunOptions& options) {
     if (options.report_file.empty()) return {};
     const std::filesystem::path report = std::filesystem::absolute(path_argument(options.report_file));
     const std::filesystem::path directory = report.parent_path();
-    if (directory_exists(directory)) return {};
-    return "report directory '" + path_for_terminal(directory) + "' not found";
+    if (!directory_exists(directory)) return "report directory '" + path_for_terminal(directory) + "' not found";
+    return report_target_problem(report, settings_file_argument(options.settings_file),
+                                 run_directory_argument(options.run_dir));
 }
 
 void print_line(const std::string& ansi) { std::cout << for_terminal(ansi) << std::endl; }
