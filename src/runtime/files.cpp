@@ -170,7 +170,8 @@ bool equal_ignoring_case(std::wstring_view a, std::wstring_view b) {
 // extension, and whatever spaces end the name before its extension.
 bool is_device_name(const fs::path& path) {
     static const std::array<std::wstring_view, 6> plain{L"NUL", L"CON", L"PRN", L"AUX", L"CONIN$", L"CONOUT$"};
-    std::wstring_view name(path.filename().native());
+    const fs::path file_name = path.filename();
+    std::wstring_view name(file_name.native());
     name = name.substr(0, name.find(L'.'));
     while (!name.empty() && name.back() == L' ') name.remove_suffix(1);
     for (const std::wstring_view device : plain)

@@ -125,7 +125,10 @@ TEST(WindowsFiles, BuilderPacksFortyFiveThousandSmallScripts) {
     const fs::path source = dir.path() / "src";
     fs::create_directory(source);
     const std::string script = "create procedure p as begin select 1 end\r\n";
-    for (int i = 0; i < 45000; ++i) std::ofstream(source / ("p" + std::to_string(100000 + i) + ".sql")) << script;
+    for (int i = 0; i < 45000; ++i) {
+        fs::path file = source / std::to_string(100000 + i);
+        std::ofstream(file += ".sql") << script;
+    }
     Transcript transcript;
     RecordingOperator ops(transcript);
     ListBox listing;
