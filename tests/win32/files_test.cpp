@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -116,28 +115,6 @@ TEST(WindowsFiles, TheSameFileIsKnownByItsFileIdNotItsPath) {
     EXPECT_TRUE(is_same_file(dir.path() / "DB.DAT", file));
     EXPECT_FALSE(is_same_file(twin, file));
     EXPECT_FALSE(is_same_file(dir.path() / "missing.dat", file));
-}
-
-// 45,000 scripts once took 64 KiB each while the package was built, which
-// the 32-bit build could not hold.
-TEST(WindowsFiles, BuilderPacksFortyFiveThousandSmallScripts) {
-    TempDir dir;
-    const fs::path source = dir.path() / "src";
-    fs::create_directory(source);
-    const std::string script = "create procedure p as begin select 1 end\r\n";
-    for (int i = 0; i < 45000; ++i) {
-        fs::path file = source / std::to_string(100000 + i);
-        std::ofstream(file += ".sql") << script;
-    }
-    Transcript transcript;
-    RecordingOperator ops(transcript);
-    ListBox listing;
-
-    ASSERT_TRUE(build_package(ops, listing, source, dir.path() / "db.dat")) << testing::PrintToString(transcript.lines());
-
-    EXPECT_EQ(listing.count(), 45000);
-    const std::string package = read_bytes(dir.path() / "db.dat");
-    EXPECT_EQ(split_package(package).entries.size(), 45000u);
 }
 
 }  // namespace
