@@ -87,11 +87,16 @@ std::string option_problem(const RunOptions& options, std::string& ansi_backup_p
 // Checked before anything else, so that a run never ends without the report asked for.
 std::string report_file_problem(const RunOptions& options) {
     if (options.report_file.empty()) return {};
+    // As given: made absolute, a Windows device name (NUL) becomes a \\.\ path.
+    if (std::string problem = report_target_problem(path_argument(options.report_file),
+                                                    settings_file_argument(options.settings_file),
+                                                    run_directory_argument(options.run_dir));
+        !problem.empty())
+        return problem;
     const std::filesystem::path report = std::filesystem::absolute(path_argument(options.report_file));
     const std::filesystem::path directory = report.parent_path();
-    if (!directory_exists(directory)) return "report directory '" + path_for_terminal(directory) + "' not found";
-    return report_target_problem(report, settings_file_argument(options.settings_file),
-                                 run_directory_argument(options.run_dir));
+    if (directory_exists(directory)) return {};
+    return "report directory '" + path_for_terminal(directory) + "' not found";
 }
 
 void print_line(const std::string& ansi) { std::cout << for_terminal(ansi) << std::endl; }
