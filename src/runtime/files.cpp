@@ -155,10 +155,6 @@ bool write_bytes(const fs::path& path, const std::string& bytes) {
     return bool(out);
 }
 
-}  // namespace
-
-namespace {
-
 #ifdef _WIN32
 bool equal_ignoring_case(std::wstring_view a, std::wstring_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
