@@ -4,7 +4,9 @@
 #include "runtime/files.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <iostream>
+#include <string_view>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -13,13 +15,15 @@
 namespace {
 
 // The statements go out byte for byte, GBK as in the script, with CR LF
-// line ends of their own: no newline translation on the way.
-bool write_binary(const std::string& bytes) {
+// line ends of their own: no newline translation on the way. Piece by piece:
+// joined first, they would take two more copies of a script that may be
+// hundreds of megabytes.
+bool write_binary(std::initializer_list<std::string_view> pieces) {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    return std::fflush(stdout) == 0;
+    for (const std::string_view piece : pieces) std::fwrite(piece.data(), 1, piece.size(), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
 
 }  // namespace
@@ -37,5 +41,5 @@ int prepare_command(const Arguments& args) {
         std::cerr << "dbupgrade: " << argument_for_terminal(script) << ": " << describe(outcome) << '\n';
         return kExitUsage;
     }
-    return write_binary(ls_drop + "\r\nGO\r\n" + ls_create + "\r\nGO\r\n") ? kExitDone : kExitUsage;
+    return write_binary({ls_drop, "\r\nGO\r\n", ls_create, "\r\nGO\r\n"}) ? kExitDone : kExitUsage;
 }

@@ -34,6 +34,18 @@ std::vector<std::string> entries_meant_for(const std::filesystem::path& package_
     return names;
 }
 
+// A script whose name has no GBK form is not run: the rebuild lists it as
+// failed, under the name it can show, before the first script starts. True
+// when `text` is that line, after adding the script to the report.
+bool record_unnamed_script(const std::string& text, RunReport& report) {
+    const ProcpackTexts& texts = procpack_texts();
+    const std::string tail = texts.batch_failed_infix + texts.reason_name_not_gbk;
+    if (text.size() <= tail.size() || !text.ends_with(tail)) return false;
+    report.scripts.push_back(
+        {from_ansi(text.substr(0, text.size() - tail.size())), {{std::nullopt, from_ansi(texts.reason_name_not_gbk)}}});
+    return true;
+}
+
 }  // namespace
 
 ReportRecorder::ReportRecorder(RunReport& report, std::filesystem::path package_path, bool keep_statements)
@@ -157,6 +169,7 @@ void ReportRecorder::entry_commit_seen(const StatementRecord& record) {
 }
 
 void ReportRecorder::progress_line(const std::string& text) {
+    if (!scripts_.running && record_unnamed_script(text, report_)) return;
     if (scripts_.next >= scripts_.names.size()) return;
     const std::string& name = scripts_.names[scripts_.next];
     if (!scripts_.running) {

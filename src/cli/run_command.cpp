@@ -3,6 +3,7 @@
 #include "cli/console_services.h"
 #include "cli/console_view.h"
 #include "cli/report_recorder.h"
+#include "cli/report_target.h"
 #include "cli/report_time.h"
 #include "cli/report_writer.h"
 #include "cli/reporting_session.h"
@@ -88,6 +89,12 @@ std::string option_problem(const RunOptions& options, std::string& ansi_backup_p
 // Checked before anything else, so that a run never ends without the report asked for.
 std::string report_file_problem(const RunOptions& options) {
     if (options.report_file.empty()) return {};
+    // As given: made absolute, a Windows device name (NUL) becomes a \\.\ path.
+    if (std::string problem = report_target_problem(path_argument(options.report_file),
+                                                    settings_file_argument(options.settings_file),
+                                                    run_directory_argument(options.run_dir));
+        !problem.empty())
+        return problem;
     const std::filesystem::path report = std::filesystem::absolute(path_argument(options.report_file));
     const std::filesystem::path directory = report.parent_path();
     if (directory_exists(directory)) return {};

@@ -51,6 +51,20 @@ bool names_are_safe(const LoadedPackage& package) {
     return true;
 }
 
+// Every file is looked at before the first is written, so that a refusal
+// leaves the directory as it was: a FIFO or a device named like an entry
+// would be replaced by it (and on Windows, a device name is a device).
+bool targets_are_files(const LoadedPackage& package, const std::string& directory) {
+    for (const EntryView& entry : package.split.entries) {
+        const std::string problem = output_file_problem(path_argument(directory) / path_from_ansi(entry.name));
+        if (problem.empty()) continue;
+        std::cerr << "dbupgrade: unpack: '" << name_for_terminal(entry.name) << "' in "
+                  << argument_for_terminal(directory) << ' ' << problem << '\n';
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int unpack_command(const Arguments& args) {
@@ -60,6 +74,7 @@ int unpack_command(const Arguments& args) {
     if (!names_are_safe(input.package)) return kExitUsage;
 
     const std::string& directory = input.parsed.options.at("-C");
+    if (!targets_are_files(input.package, directory)) return kExitUsage;
     std::error_code error;
     std::filesystem::create_directories(path_argument(directory), error);
     for (const EntryView& entry : input.package.split.entries) {

@@ -68,6 +68,12 @@ std::filesystem::path builder_source_directory(const std::filesystem::path& is_r
 
 bool build_package(OperatorServices& ops, ListBox& listing, const std::filesystem::path& ls_sql_dir,
                    const std::filesystem::path& ls_out_file) {
+    // Renaming the new package over a device or a FIFO would replace it.
+    if (!output_file_problem(ls_out_file).empty()) {
+        const ProcpackTexts& texts = procpack_texts();
+        ops.message_box(gs_appname(), texts.package_unwritable + path_text(ls_out_file) + texts.not_regular_suffix);
+        return false;
+    }
     std::vector<PackageEntry> entries;
     if (!list_scripts(ops, listing, ls_sql_dir) || !read_scripts(ops, listing, ls_sql_dir, entries)) return false;
     // The reader ends a name at the first "^^^^" and a body at the first

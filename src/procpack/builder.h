@@ -9,12 +9,14 @@ class OperatorServices;
 // fixed "e:\G\vantrel\sql\pr_tr\", elsewhere pr_tr under the run directory.
 std::filesystem::path builder_source_directory(const std::filesystem::path& is_runpath);
 
-// Packs every ordinary "*.sql" file of `ls_sql_dir` into the package
+// Packs every "*.sql" entry of `ls_sql_dir` but directories into the package
 // `ls_out_file`, in the order of `listing`, which
 // is filled from the directory first. The package is built in memory and
 // written only when the package reader splits it back into exactly the
-// scripts and names that went in. Otherwise (the directory missing, unlisted
-// or without scripts; a file whose name has no GBK form, that cannot be read,
+// scripts and names that went in. Otherwise (a directory, FIFO, device or
+// socket where the package goes, checked before anything else; the directory
+// missing, unlisted or without scripts; a "*.sql" entry whose name has no GBK
+// form, that cannot be read (a FIFO, a device, a link that leads nowhere),
 // holds a NUL byte or clashes with the package's markers; the package not
 // writable) a message under gs_appname says why, the old package stays byte
 // for byte, and the result is false.

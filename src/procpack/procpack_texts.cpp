@@ -14,6 +14,7 @@ const ProcpackTexts& procpack_texts() {
         .script_dir_unreadable = to_ansi("无法读取脚本目录："),
         .script_dir_empty = to_ansi("脚本目录中没有脚本文件："),
         .package_unwritable = to_ansi("无法写入文件："),
+        .not_regular_suffix = to_ansi("（不是普通文件）"),
         .batch_failed_infix = to_ansi(" 失败："),
         .file_unreadable = to_ansi("无法读取文件"),
         .script_done_suffix = to_ansi("完成"),

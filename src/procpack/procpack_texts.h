@@ -16,6 +16,7 @@ struct ProcpackTexts {
     std::string script_dir_unreadable; // "无法读取脚本目录：", then the directory
     std::string script_dir_empty;      // "脚本目录中没有脚本文件：", then the directory
     std::string package_unwritable;    // "无法写入文件：", then the package's path
+    std::string not_regular_suffix;    // "（不是普通文件）", after that path when a directory, FIFO or device stands there
     std::string batch_failed_infix;    // " 失败：", between a script's name and the server's text
     std::string file_unreadable;       // "无法读取文件", the reason listed for a script that cannot be read
     std::string script_done_suffix;    // "完成", after a script's name

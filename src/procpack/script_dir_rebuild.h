@@ -25,12 +25,14 @@ struct RebuildOutcome {
     bool all_rebuilt() const { return directory_found && failed_batches == 0 && !connection_lost; }
 };
 
-// Runs every *.sql file of the installed script directory, listed into
+// Runs every *.sql entry of the installed script directory, listed into
 // `listing` in name order (letter case ignored), batch by batch on `sqlca`.
 // Each file puts its name at the top of `progress` when it starts, a line
 // "<file> 失败：<server text>" for each failed batch, and "<file>完成" when it
 // ends; a script whose name has no GBK form gets a failure line instead of
-// being run. Closes with a message that says whether every batch succeeded. A
+// being run, and so does one that cannot be read ("<file> 失败：无法读取文件"):
+// a FIFO, a device or a link that leads nowhere is looked at, never opened.
+// Directories named *.sql are no scripts. Closes with a message that says whether every batch succeeded. A
 // script directory that is not there, or cannot be listed, is named in
 // `progress` and the closing message says that the rebuild failed.
 RebuildOutcome rebuild_from_script_dir(Session& sqlca, OperatorServices& ops, const Settings& settings,

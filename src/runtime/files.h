@@ -31,8 +31,9 @@ bool file_exists(const std::filesystem::path& path);
 bool directory_exists(const std::filesystem::path& path);
 
 #ifndef _WIN32
-// Opens a regular file for reading without waiting on a FIFO: a descriptor,
-// or -1 when the path is missing, unreadable or not a regular file.
+// Opens a regular file for reading: a descriptor, or -1 when the path is
+// missing, unreadable or not a regular file. The type is looked at first, so
+// that a FIFO or a device is never opened.
 int open_regular_file(const std::filesystem::path& path);
 #endif
 
@@ -41,7 +42,23 @@ int open_regular_file(const std::filesystem::path& path);
 // taken for the end of the file.
 bool read_whole_file(const std::filesystem::path& path, std::string& bytes);
 
+// Why the tool must not write a file at `path`, as words that follow the
+// path's name in a message ("is a FIFO, not a regular file"); empty when it
+// may: nothing stands there yet, or a regular file does, directly or through
+// symbolic links. Only looks: nothing at `path` is opened. On Windows the
+// device names (NUL, CON, PRN, AUX, COM1-COM9, LPT1-LPT9, also with an
+// extension) and \\.\ paths are refused by their name. Every file that the
+// tool writes is checked with this before anything is done.
+std::string output_file_problem(const std::filesystem::path& path);
+
+// Whether `a` and `b` name the same file by its identity (device and inode;
+// on Windows the volume and the file ID), not by its path: a hard link or a
+// symbolic link to a file is that file. False when either cannot be looked at.
+bool is_same_file(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // Replaces the file only once its new content is complete: the bytes go to a
 // temporary file in the same directory, which is then renamed over the target.
-// On failure the old file is untouched and the temporary file is removed.
+// A symbolic link is followed and stays a link: the file it leads to is
+// replaced. A target that output_file_problem() refuses is left alone. On
+// failure the old file is untouched and the temporary file is removed.
 bool replace_file(const std::filesystem::path& path, const std::string& bytes);

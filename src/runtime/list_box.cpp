@@ -75,8 +75,11 @@ ListingReport ListBox::fill_from_directory(const fs::path& directory, const std:
     ListingReport report;
     std::error_code error;
     for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        // Only directories stay out. A FIFO, a device or a link that leads
+        // nowhere, named like a script, is a script that cannot be read: its
+        // readers must say so, not pass over it.
         std::error_code entry_error;
-        if (!it->is_regular_file(entry_error)) continue;
+        if (it->is_directory(entry_error)) continue;
         const fs::path file = it->path().filename();
         std::string name;
         if (ansi_name(file, name)) {

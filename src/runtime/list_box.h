@@ -51,11 +51,13 @@ public:
     // progress list takes every line at its top, so that end is cheap too.
     void insert(int n, const std::string& text);
 
-    // Replaces the items with the names of the ordinary files in `directory`
-    // whose names match `pattern` ("*.sql"; '*' and '?' wildcards, letter case
-    // ignored), sorted by name ignoring letter case. A missing directory gives
-    // an empty list. Names become GBK; a name with no GBK form is left out,
-    // and the report says so.
+    // Replaces the items with the names of the entries of `directory` that
+    // are not directories (also through a link) and whose names match
+    // `pattern` ("*.sql"; '*' and '?' wildcards, letter case ignored), sorted
+    // by name ignoring letter case. A FIFO, a device, a socket or a link that
+    // leads nowhere is listed, for its reader to find that it cannot be read.
+    // A missing directory gives an empty list. Names become GBK; a name with
+    // no GBK form is left out, and the report says so.
     ListingReport fill_from_directory(const std::filesystem::path& directory, const std::string& pattern);
 
 private:

@@ -4,6 +4,7 @@
 #include "recording_operator.h"
 #include "runtime/codepage.h"
 #include "no_read_access.h"
+#include "special_files.h"
 #include "temp_dir.h"
 #include "runtime/list_box.h"
 
@@ -136,9 +137,68 @@ TEST_F(BuilderFixture, UnreadableScriptKeepsTheOldPackageAndWritesNothing) {
     EXPECT_EQ(run_dir_names(), (Lines{"db.dat", "pr_tr"}));
 }
 
+// A "*.sql" entry that is no file to read: listed, then refused by name.
+class UnreadableScriptTest : public BuilderFixture, public ::testing::WithParamInterface<UnreadableEntry> {};
+
+TEST_P(UnreadableScriptTest, IsNamedAndTheOldPackageStays) {
+    run_dir.write("db.dat", "old package");
+    run_dir.write("pr_tr/a.sql", "fine");
+    if (!GetParam().make(run_dir.path() / "pr_tr" / "bad.sql")) GTEST_SKIP() << "cannot make it as this user";
+    const WithoutReadOverride as_plain_user;
+
+    EXPECT_FALSE(pack());
+
+    EXPECT_EQ(read_bytes(package_path()), "old package");
+    EXPECT_EQ(lb_1.items(), (Lines{"a.sql", "bad.sql"}));
+    EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", kApp + "无法打包：bad.sql：文件无法读取", "pointer: restored"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableScriptTest, ::testing::ValuesIn(kUnreadableEntries),
+                         [](const auto& row) { return std::string(row.param.label); });
+
+// What stands where the package goes, if not a regular file: the builder
+// refuses it before it lists or reads anything, and it stays as it was.
+struct PackageTargetCase {
+    const char* label;
+    bool (*make)(const fs::path& target);  // false when this user cannot make it
+};
+
+void PrintTo(const PackageTargetCase& row, std::ostream* out) { *out << row.label; }
+
+const PackageTargetCase kPackageTargets[] = {
+    {"directory", [](const fs::path& target) { return fs::create_directory(target); }},
+    {"fifo", make_fifo},
+    {"socket", make_socket},
+    {"device", make_device},
+    {"link_to_a_fifo",
+     [](const fs::path& target) {
+         fs::create_symlink("pipe", target);
+         return make_fifo(target.parent_path() / "pipe");
+     }},
+};
+
+class PackageTargetTest : public BuilderFixture, public ::testing::WithParamInterface<PackageTargetCase> {};
+
+TEST_P(PackageTargetTest, IsRefusedBeforeAnythingElseAndKeepsItsKind) {
+    run_dir.write("pr_tr/a.sql", "fine");
+    if (!GetParam().make(package_path())) GTEST_SKIP() << "cannot make it as this user";
+    const fs::file_type before = fs::symlink_status(package_path()).type();
+
+    EXPECT_FALSE(pack());
+
+    EXPECT_EQ(fs::symlink_status(package_path()).type(), before);
+    EXPECT_EQ(lb_1.count(), 0) << "the scripts were listed before the target was checked";
+    EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy",
+                                         kApp + "无法写入文件：" + package_path().string() + "（不是普通文件）",
+                                         "pointer: restored"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PackageTargetTest, ::testing::ValuesIn(kPackageTargets),
+                         [](const auto& row) { return std::string(row.param.label); });
+
 // The ways a complete new package can fail to reach the disk. Each leaves
 // the package as it was, byte for byte, and no temporary file beside it.
-enum class WriteFault { rename_onto_directory, write_cut_short, read_only_directory };
+enum class WriteFault { write_cut_short, read_only_directory };
 
 struct WriteFaultCase {
     const char* label;
@@ -200,20 +260,11 @@ private:
     bool immutable_ = false;
 };
 
-class UnwritablePackageTest : public BuilderFixture, public ::testing::WithParamInterface<WriteFaultCase> {
-protected:
-    // What stands at db.dat before the run, listed as names and bytes.
-    std::vector<std::string> old_package() const {
-        if (!fs::is_directory(package_path())) return {read_bytes(package_path())};
-        return {"dir", read_bytes(package_path() / "keep")};
-    }
-};
+class UnwritablePackageTest : public BuilderFixture, public ::testing::WithParamInterface<WriteFaultCase> {};
 
 TEST_P(UnwritablePackageTest, OldPackageStaysNoTemporaryFileIsLeftAndTheMessageNamesThePath) {
     run_dir.write("pr_tr/a.sql", std::string(4096, 'a'));
-    if (GetParam().fault == WriteFault::rename_onto_directory) run_dir.write("db.dat/keep", "old package");
-    else run_dir.write("db.dat", "old package");
-    const std::vector<std::string> before = old_package();
+    run_dir.write("db.dat", "old package");
 
     bool packed = true;
     if (GetParam().fault == WriteFault::write_cut_short) {
@@ -228,15 +279,14 @@ TEST_P(UnwritablePackageTest, OldPackageStaysNoTemporaryFileIsLeftAndTheMessageN
     }
 
     EXPECT_FALSE(packed);
-    EXPECT_EQ(old_package(), before);
+    EXPECT_EQ(read_bytes(package_path()), "old package");
     EXPECT_EQ(run_dir_names(), (Lines{"db.dat", "pr_tr"}));
     EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", kApp + "无法写入文件：" + (run_dir.path() / "db.dat").string(),
                                          "pointer: restored"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, UnwritablePackageTest,
-                         ::testing::Values(WriteFaultCase{"rename_onto_directory", WriteFault::rename_onto_directory},
-                                           WriteFaultCase{"write_cut_short", WriteFault::write_cut_short},
+                         ::testing::Values(WriteFaultCase{"write_cut_short", WriteFault::write_cut_short},
                                            WriteFaultCase{"read_only_directory", WriteFault::read_only_directory}),
                          [](const auto& row) { return std::string(row.param.label); });
 

@@ -11,6 +11,7 @@
 
 #ifndef _WIN32
 #include "no_read_access.h"
+#include "special_files.h"
 #endif
 
 #include <gtest/gtest.h>
@@ -187,6 +188,28 @@ TEST_F(RebuildFixture, ScriptDirectoryThatCannotBeListedFailsTheRebuild) {
     EXPECT_EQ(transcript.lines(), (Lines{"lb_2: 无法读取脚本目录：" + (install_dir.path() / "32k/").string(),
                                          "msgbox [提示] 存储过程重建失败：无法读取脚本目录"}));
 }
+
+// A "*.sql" entry that cannot be read is listed and counted like any
+// unreadable script, and the next script still runs; a directory so named is
+// no script at all.
+class UnreadableScriptTest : public RebuildFixture, public ::testing::WithParamInterface<UnreadableEntry> {};
+
+TEST_P(UnreadableScriptTest, IsListedAsAFailureAndTheNextScriptRuns) {
+    script("b.sql", "print 'b'\nGO\n");
+    std::filesystem::create_directories(install_dir.path() / "32k" / "c.sql");
+    if (!GetParam().make(install_dir.path() / "32k" / "a.sql")) GTEST_SKIP() << "cannot make it as this user";
+    const WithoutReadOverride as_a_user;
+
+    EXPECT_EQ(rebuild(), 1);
+
+    EXPECT_EQ(lb_1.items(), (Lines{"a.sql", "b.sql"}));
+    EXPECT_EQ(transcript.lines(),
+              (Lines{"lb_2: a.sql", "lb_2: a.sql 失败：无法读取文件", "lb_2: a.sql完成", "lb_2: b.sql",
+                     "exec: \nprint 'b'", "lb_2: b.sql完成", "msgbox [提示] 存储过程重建完成，1 个批处理失败"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableScriptTest, ::testing::ValuesIn(kUnreadableEntries),
+                         [](const auto& row) { return std::string(row.param.label); });
 #endif
 
 TEST_F(RebuildFixture, DirectoryWithoutScriptsEndsWithTheSuccessMessage) {

@@ -3,6 +3,7 @@
 #include "temp_dir.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -23,6 +24,8 @@ ProcessResult run_process(const std::vector<std::string>& command, const Process
     const TempDir capture;
     const std::filesystem::path output = setup.output.empty() ? capture.path() / "out" : setup.output;
     std::string line = "timeout 60";
+    if (setup.without_read_override && geteuid() == 0)
+        line += " setpriv --inh-caps=-dac_override,-dac_read_search --bounding-set=-dac_override,-dac_read_search";
     for (const std::string& word : command) line += " " + shell_quoted(word);
     line += " </dev/null >" + shell_quoted(output.string()) + " 2>" + shell_quoted((capture.path() / "err").string());
     for (const std::string& variable : setup.environment) line = shell_quoted(variable) + " " + line;

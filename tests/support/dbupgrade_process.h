@@ -17,6 +17,9 @@ struct ProcessSetup {
     std::filesystem::path directory;       // the test's current directory when empty
     std::vector<std::string> environment;  // "NAME=value" added to the test's own
     std::filesystem::path output;          // where standard output goes; captured when empty
+    // Run as root, the process gives up the capabilities that let root read
+    // any file (through setpriv), so that a file of mode 000 is unreadable.
+    bool without_read_override = false;
 };
 
 // Runs `command` (a program, then its arguments), standard input empty, and

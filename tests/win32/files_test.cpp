@@ -89,4 +89,32 @@ TEST(WindowsFiles, BuilderPacksChineseNamedScriptsOfAChineseNamedDirectory) {
     EXPECT_EQ(transcript.lines(), Lines{});
 }
 
+// Windows opens a device for these names in any folder, whatever the
+// extension: a report or a package written there would go to the device.
+TEST(WindowsFiles, DeviceNamesAndDevicePathsAreRefusedByName) {
+    TempDir dir;
+    for (const char* device : {"NUL", "nul.json", "CON", "con.txt", "PRN", "AUX.dat", "COM1", "com9.sql", "LPT1",
+                               "lpt9.report.json", "NUL .txt", "CONIN$", "CONOUT$"}) {
+        EXPECT_EQ(output_file_problem(dir.path() / device), "is the name of a Windows device, not of a file") << device;
+        EXPECT_FALSE(replace_file(dir.path() / device, "x")) << device;
+    }
+    for (const wchar_t* path : {L"\\\\.\\NUL", L"\\\\.\\pipe\\report", L"//./COM1"})
+        EXPECT_EQ(output_file_problem(path), "is a device path, not a file");
+    for (const char* file : {"COM", "COM10", "LPT0.sql", "NULL.json", "console.txt", "nul_report.json", "db.dat"})
+        EXPECT_EQ(output_file_problem(dir.path() / file), "") << file;
+    EXPECT_EQ(output_file_problem(dir.path()), "is a directory, not a regular file");
+}
+
+TEST(WindowsFiles, TheSameFileIsKnownByItsFileIdNotItsPath) {
+    TempDir dir;
+    const fs::path file = dir.write("db.dat", "package");
+    const fs::path twin = dir.write("copy.dat", "package");
+    fs::create_directory(dir.path() / name("子目录"));
+
+    EXPECT_TRUE(is_same_file(dir.path() / name("子目录") / ".." / "db.dat", file));
+    EXPECT_TRUE(is_same_file(dir.path() / "DB.DAT", file));
+    EXPECT_FALSE(is_same_file(twin, file));
+    EXPECT_FALSE(is_same_file(dir.path() / "missing.dat", file));
+}
+
 }  // namespace

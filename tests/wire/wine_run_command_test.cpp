@@ -66,4 +66,18 @@ TEST_F(WineRunCommand, ADatabaseNameGbkCannotHoldIsRefusedBeforeConnectingWithSt
     EXPECT_EQ(peer.request_count(), 0u);
 }
 
+// The package the run reads, named as it is or in other letters, and the
+// names that Windows takes for a device.
+TEST_F(WineRunCommand, AReportOverThePackageOrOntoADeviceIsRefusedBeforeConnecting) {
+    const std::string package = read_bytes(run_directory() / "db.dat");
+    for (const char* target : {"db.dat", "DB.DAT", "NUL", "con.json", "COM1.txt"}) {
+        const ProcessResult result =
+            run_windows(run_directory(), {environment("DBUP_WINDOWS_EXE"), "run", "--report", target});
+        EXPECT_EQ(result.exit_status, 1) << target << ": " << result.out << result.err;
+        EXPECT_NE(result.err.find(std::string("report file '") + target + "' "), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(read_bytes(run_directory() / "db.dat"), package);
+    EXPECT_EQ(peer.request_count(), 0u) << "connected before refusing";
+}
+
 }  // namespace
