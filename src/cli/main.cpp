@@ -25,6 +25,7 @@ constexpr Subcommand kSubcommands[] = {
     {"unpack", unpack_command, "unpack FILE -C DIR"},
     {"prepare", prepare_command, "prepare SCRIPT"},
     {"check", check_command, "check FILE [--dbms KIND]"},
+    {"summary", summary_command, "summary REPORT_OR_DIR... [--csv FILE]"},
 };
 
 // The numbers are for scripts, which act on them as the last column says.
@@ -44,6 +45,7 @@ constexpr std::string_view kExitStatuses =
     "  7  the backup failed; nothing was changed                           fix the backup path\n"
     "  8  the run ended without error, but verify found the database\n"
     "     incomplete                                                       investigate\n"
+    "  9  summary: some stores are not done                                see its lines\n"
     "A run that stops (2, 5, 6, 7) exits with that status; otherwise the first\n"
     "that applies of 3, 4 and 8. verify alone: 8 when something is missing,\n"
     "else 5 when a check was not answered.\n";
