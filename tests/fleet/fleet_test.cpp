@@ -1,6 +1,7 @@
 // The rollout playbook in central mode, with the built dbupgrade, against 20
 // stores: each a TDS test peer on 127.0.0.1 with its own port and database
-// state, or a port where nothing listens. Ansible's own forks, retries and
+// state, or a port where nothing listens; and one store that the inventory
+// leaves without a server, which leaves no report. Ansible's own forks, retries and
 // summary run as an administrator's would, with short retry delays.
 
 #include "dbupgrade_process.h"
@@ -24,6 +25,8 @@ using nlohmann::json;
 using Lines = std::vector<std::string>;
 
 const std::string kLastMarker = "20170521";
+// A host whose settings cannot be written (no store_server): it never runs.
+const std::string kUnconfiguredStore = "store-21";
 // The check of a column that the fleet's failing ALTER should have added.
 const std::string kSheetItemCheck = "select case when COL_LENGTH('t_im_flow', 'sheet_item') is null then 0 else 1 end";
 
@@ -96,6 +99,7 @@ struct Fleet {
             }
             inventory += "    " + c.name + ":\n      store_server: \"" + server + "\"\n      store_database: pos\n";
         }
+        inventory += "    " + kUnconfiguredStore + ":\n      store_database: pos\n";
         control.write("stores.yml", inventory);
     }
 
@@ -139,6 +143,7 @@ TEST(Fleet, RollsOutToTwentyStoresRetryingWhatARetryMends) {
     // The closed port and the failing ALTER fail their hosts, and so the play.
     EXPECT_EQ(result.exit_status, 2) << result.err;
     const json& stats = output["stats"];
+    EXPECT_EQ(stats[kUnconfiguredStore]["failures"], 1);
     for (const StoreCase& c : fleet.cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(stats[c.name]["failures"], c.exit_status == 0 ? 0 : 1);
@@ -152,14 +157,15 @@ TEST(Fleet, RollsOutToTwentyStoresRetryingWhatARetryMends) {
 
     const json summary = run_once_result(output, "Show the summary");
     const Lines lines = summary.value("msg", Lines{});
-    ASSERT_EQ(lines.size(), fleet.cases.size() + 1) << summary.dump(2);
+    ASSERT_EQ(lines.size(), fleet.cases.size() + 2) << summary.dump(2);
     for (std::size_t i = 0; i < fleet.cases.size(); ++i) {
         const StoreCase& c = fleet.cases[i];
         const std::string server = c.state ? fleet.peers.at(c.name)->server_name() : "127.0.0.1," + fleet.closed_port.port();
         const std::string expected = c.name + "  " + server + "  pos  " + c.summary_tail;
         EXPECT_EQ(lines[i].substr(0, expected.size()), expected) << lines[i];
     }
-    EXPECT_EQ(lines.back(), "20 家门店：18 家完成，1 家需要重试，1 家需要处理");
+    EXPECT_EQ(lines[fleet.cases.size()], "20 家门店：18 家完成，1 家需要重试，1 家需要处理");
+    EXPECT_EQ(lines.back(), kUnconfiguredStore + ": no report");
 }
 
 }  // namespace
