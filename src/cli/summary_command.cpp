@@ -62,7 +62,12 @@ ReportFiles report_files(const std::vector<std::string>& arguments) {
 // to the shared check of runtime/files for every file the tool writes.
 std::string csv_target_problem(fs::path& target, const std::vector<fs::path>& reports) {
     std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(target, error))) target = fs::canonical(target, error);
+    // A link to a file not yet there names the file to make; as the system
+    // does, give up after 40 links.
+    for (int links = 0; links < 40 && fs::is_symlink(fs::symlink_status(target, error)); ++links) {
+        const fs::path linked = fs::read_symlink(target, error);
+        target = linked.is_absolute() ? linked : target.parent_path() / linked;
+    }
     const fs::file_status status = fs::status(target, error);
     if (!fs::exists(status)) return {};
     if (!fs::is_regular_file(status)) return "not a regular file";

@@ -164,18 +164,23 @@ TEST_F(SummaryFixture, CsvTargetThatIsNoPlainFileIsRefusedBeforeAnything) {
     EXPECT_EQ(json::parse(read_bytes(reports.path() / "store-a.json")), report(0));
 }
 
+// Also a link to a file not made yet: the CSV is made where it points.
 TEST_F(SummaryFixture, CsvThroughALinkReplacesTheFileItNames) {
     write("store-a", report(0));
     const TempDir targets;
-    const std::filesystem::path file = targets.write("real.csv", "old");
-    const std::filesystem::path link = targets.path() / "link.csv";
-    std::filesystem::create_symlink(file, link);
+    const std::filesystem::path existing = targets.write("real.csv", "old");
+    const std::filesystem::path not_yet = targets.path() / "new.csv";
 
-    const ProcessResult result = summary({reports.path().string(), "--csv", link.string()});
+    for (const std::filesystem::path& file : {existing, not_yet}) {
+        const std::filesystem::path link = targets.path() / ("link-to-" + file.filename().string());
+        std::filesystem::create_symlink(file.filename(), link);
 
-    EXPECT_EQ(result.exit_status, 0) << result.err;
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(read_bytes(file).substr(0, 8), "\xEF\xBB\xBFstore");
+        const ProcessResult result = summary({reports.path().string(), "--csv", link.string()});
+
+        EXPECT_EQ(result.exit_status, 0) << result.err;
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
+        EXPECT_EQ(read_bytes(file).substr(0, 8), "\xEF\xBB\xBFstore") << file;
+    }
 }
 
 TEST_F(SummaryFixture, NeedsAtLeastOneReportOrDirectory) {
