@@ -58,8 +58,10 @@ ReportFiles report_files(const std::vector<std::string>& arguments) {
 // that is not a file's content (a device, a FIFO, a directory) nor over one
 // of the reports it summarises. A link is followed, so that the file it
 // names is replaced and the link stays.
-// On merge: this is the one place that checks the CSV target; it gives way
-// to the shared check of runtime/files for every file the tool writes.
+// On merge: this is the one place that checks the CSV target. The shared
+// check of runtime/files for every file the tool writes replaces its body:
+// output_file_problem(target), then is_same_file(target, report) for each
+// report; its replace_file() follows links itself.
 std::string csv_target_problem(fs::path& target, const std::vector<fs::path>& reports) {
     std::error_code error;
     // A link to a file not yet there names the file to make; as the system
