@@ -15,6 +15,8 @@ packages=(
   libinih-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei xvfb xauth
+  # the rollout playbook and its tests; ansible brings the ansible.windows collection
+  ansible-core ansible ansible-lint
 )
 windows=0
 [ "${1:-}" = "--windows-cross" ] && windows=1

@@ -17,6 +17,7 @@ enum ExitStatus : int {
     kExitLockHeld = 6,         // another upgrade holds the lock; nothing changed
     kExitBackupFailed = 7,     // the backup failed; nothing changed
     kExitIncomplete = 8,       // verify found an object missing
+    kExitNotAllDone = 9,       // summary: some stores are not done
 };
 
 using Arguments = std::vector<std::string>;
@@ -30,6 +31,7 @@ int list_command(const Arguments& args);
 int unpack_command(const Arguments& args);
 int prepare_command(const Arguments& args);
 int check_command(const Arguments& args);
+int summary_command(const Arguments& args);
 
 // Prints a usage error to standard error and returns kExitUsage.
 int usage_error(const std::string& message);

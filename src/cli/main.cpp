@@ -26,6 +26,7 @@ constexpr Subcommand kSubcommands[] = {
     {"unpack", unpack_command, "unpack FILE -C DIR"},
     {"prepare", prepare_command, "prepare SCRIPT"},
     {"check", check_command, "check FILE [--dbms KIND]"},
+    {"summary", summary_command, "summary REPORT_OR_DIR... [--csv FILE]"},
 };
 
 // The numbers are for scripts, which act on them as the last column says.
@@ -45,6 +46,7 @@ constexpr std::string_view kExitStatuses =
     "  7  the backup failed; nothing was changed                           fix the backup path\n"
     "  8  the run ended without error, but verify found the database\n"
     "     incomplete                                                       investigate\n"
+    "  9  summary: some stores are not done                                see its lines\n"
     "129  stopped by SIGHUP (a dropped terminal or SSH session)            run again\n"
     "130  stopped by SIGINT (Ctrl+C); on Windows by Ctrl+C, Ctrl+Break\n"
     "     or closing the console                                           run again\n"

@@ -237,13 +237,13 @@ TEST_P(SubcommandHelpTest, DashHAndDashDashHelpPrintTheSynopsisAndExitZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Subcommands, SubcommandHelpTest,
-                         ::testing::Values("run", "backup", "verify", "pack", "list", "unpack", "prepare", "check"));
+                         ::testing::Values("run", "backup", "verify", "pack", "list", "unpack", "prepare", "check", "summary"));
 
 TEST(HelpCommand, ListsEveryExitStatus) {
     TempDir dir;
     const ProcessResult result = dbupgrade(dir, {"--help"});
     EXPECT_EQ(result.exit_status, 0);
-    for (int status = 0; status <= 8; ++status)
+    for (int status = 0; status <= 9; ++status)
         EXPECT_NE(result.out.find("\n  " + std::to_string(status) + "  "), std::string::npos) << status;
 }
 

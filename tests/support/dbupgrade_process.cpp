@@ -18,12 +18,13 @@ std::string shell_quoted(const std::string& text) {
 
 }  // namespace
 
-ProcessResult run_process(const std::vector<std::string>& command, const ProcessSetup& setup) {
+ProcessResult run_process(const std::vector<std::string>& command, const ProcessSetup& setup,
+                          std::chrono::seconds limit) {
     // The output goes to files of a directory of its own, so that it neither
     // mixes standard output with error nor shows in the test's directory.
     const TempDir capture;
     const std::filesystem::path output = setup.output.empty() ? capture.path() / "out" : setup.output;
-    std::string line = "timeout 60";
+    std::string line = "timeout " + std::to_string(limit.count());
     if (setup.without_read_override && geteuid() == 0)
         line += " setpriv --inh-caps=-dac_override,-dac_read_search --bounding-set=-dac_override,-dac_read_search";
     for (const std::string& word : command) line += " " + shell_quoted(word);

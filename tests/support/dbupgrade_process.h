@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,10 +24,11 @@ struct ProcessSetup {
 };
 
 // Runs `command` (a program, then its arguments), standard input empty, and
-// waits for it to end; one that has not ended after a minute is killed (exit
-// status 124), so that a command that blocks fails its test instead of
-// holding it.
-ProcessResult run_process(const std::vector<std::string>& command, const ProcessSetup& setup);
+// waits for it to end; one that has not ended after `limit` (a minute) is
+// killed (exit status 124), so that a command that blocks fails its test
+// instead of holding it.
+ProcessResult run_process(const std::vector<std::string>& command, const ProcessSetup& setup,
+                          std::chrono::seconds limit = std::chrono::seconds(60));
 
 // Runs the Linux build's `dbupgrade ARGS` that way.
 ProcessResult run_dbupgrade(const std::vector<std::string>& args, const ProcessSetup& setup);

@@ -2,6 +2,9 @@
 
 namespace {
 
+// The connection number of a session that is not one of the peer's.
+constexpr int kElsewhere = 0;
+
 // The resource named by "@Resource = N'<name>'"; none when the text names none.
 std::optional<std::string> resource_of(const std::string& text) {
     const std::string head = "@Resource = N'";
@@ -28,6 +31,7 @@ PeerAnswer AppLocks::take(int connection, const std::string& resource, bool shar
     Held& held = held_[resource];
     const bool alone = held.counts.empty() || (held.counts.size() == 1 && held.counts.contains(connection));
     if (!alone && !(shared && held.shared)) {
+        count_refusal(resource);
         if (refusal_error) return PeerAnswer::row_after_error("-1", refusal_error->number, refusal_error->message);
         return PeerAnswer::row("-1");
     }
@@ -44,6 +48,18 @@ PeerAnswer AppLocks::release(int connection, const std::string& resource) {
     if (--it->second.counts[connection] == 0) it->second.counts.erase(connection);
     if (it->second.counts.empty()) held_.erase(it);
     return PeerAnswer::uncounted();
+}
+
+void AppLocks::hold_elsewhere(const std::string& resource, int refusals) {
+    held_[resource].counts[kElsewhere] = 1;
+    refusals_left_[resource] = refusals;
+}
+
+void AppLocks::count_refusal(const std::string& resource) {
+    const auto it = refusals_left_.find(resource);
+    if (it == refusals_left_.end() || --it->second > 0) return;
+    refusals_left_.erase(it);
+    release_all(kElsewhere);
 }
 
 void AppLocks::release_all(int connection) {

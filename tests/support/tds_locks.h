@@ -23,6 +23,10 @@ public:
     // The answer when `text` (UTF-8) takes or releases a lock; none otherwise.
     std::optional<PeerAnswer> answer(int connection, const std::string& text);
     void release_all(int connection);
+    // Another computer's session, not one of the peer's connections, holds
+    // the exclusive lock on `resource` until it has kept `refusals` requests
+    // out, and then ends, as an upgrade elsewhere that finishes meanwhile.
+    void hold_elsewhere(const std::string& resource, int refusals);
     // The connection that holds the lock on `resource` (the first one, when
     // shared), if any.
     std::optional<int> holder(const std::string& resource) const;
@@ -35,6 +39,8 @@ private:
 
     PeerAnswer take(int connection, const std::string& resource, bool shared);
     PeerAnswer release(int connection, const std::string& resource);
+    void count_refusal(const std::string& resource);
 
     std::map<std::string, Held> held_;
+    std::map<std::string, int> refusals_left_;  // per resource held elsewhere
 };

@@ -127,6 +127,11 @@ std::optional<int> TdsPeer::lock_holder(const std::string& resource) const {
     return locks_.holder(resource);
 }
 
+void TdsPeer::hold_lock_elsewhere(const std::string& resource, int refusals) {
+    const std::lock_guard lock(mutex_);
+    locks_.hold_elsewhere(resource, refusals);
+}
+
 void TdsPeer::raise_on_lock_refusal(std::uint32_t number, std::string message) {
     const std::lock_guard lock(mutex_);
     locks_.refusal_error = tds::ServerError{number, 16, std::move(message)};
@@ -200,6 +205,11 @@ void TdsPeer::never_answer() {
     silent_ = true;
 }
 
+void TdsPeer::refuse_connections(int n) {
+    const std::lock_guard lock(mutex_);
+    connections_to_refuse_ = n;
+}
+
 void TdsPeer::on_record(std::function<void(const std::string&)> callback) {
     const std::lock_guard lock(mutex_);
     on_record_ = std::move(callback);
@@ -259,6 +269,11 @@ void TdsPeer::accept_loop() {
         const int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         const std::lock_guard lock(mutex_);
+        if (connections_to_refuse_ > 0) {
+            --connections_to_refuse_;
+            ::close(fd);
+            continue;
+        }
         const int connection = ++next_connection_;
         connections_.push_back({fd, std::thread([this, fd, connection] { serve(fd, connection); })});
     }

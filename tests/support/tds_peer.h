@@ -72,6 +72,9 @@ public:
 
     // The connection holding the application lock on `resource`, if any.
     std::optional<int> lock_holder(const std::string& resource) const;
+    // Another computer's session holds the exclusive lock on `resource`
+    // until `refusals` requests have been refused.
+    void hold_lock_elsewhere(const std::string& resource, int refusals);
     // A refused lock also raises this error before its status, as SQL Server 2000 may.
     void raise_on_lock_refusal(std::uint32_t number, std::string message);
 
@@ -91,6 +94,7 @@ public:
     void close_at_batch(int n);        // drops the connection at the n-th batch after this call
     void close_at_transaction(int n);  // the same at the n-th transaction-manager request (commit, rollback)
     void never_answer();               // accepts the socket, reads, says nothing
+    void refuse_connections(int n);    // closes the next n sockets as soon as they are accepted
 
     // Called on the peer's thread with each transcript line as it is recorded.
     void on_record(std::function<void(const std::string&)> callback);
@@ -152,6 +156,7 @@ private:
     PeerObjects objects_;
     std::string product_version_ = "15.0.2000.5";
     int next_connection_ = 0;
+    int connections_to_refuse_ = 0;
     struct Hold {
         std::string text;
         std::chrono::milliseconds at_most{0};
