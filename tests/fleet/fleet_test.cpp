@@ -47,7 +47,8 @@ std::vector<StoreCase> fleet_cases() {
         std::snprintf(name, sizeof name, "store-%02zu", cases.size() + 1);
         cases.push_back({name, std::move(state), status, std::move(tail), logins});
     };
-    const std::string done = kLastMarker + "  0 done  0 missing, 0 not checked";
+    // The installed script fixes data and creates nothing verify could check.
+    const std::string done = kLastMarker + "  0 done  0 missing, 1 not checked";
     for (int i = 0; i < 5; ++i) add([](TdsPeer&) {}, 0, "00000000 → " + done, 1);
     for (int i = 0; i < 5; ++i) add([](TdsPeer& p) { at_marker(p, "20151227"); }, 0, "20151227 → " + done, 1);
     for (int i = 0; i < 5; ++i) add([](TdsPeer& p) { at_marker(p, kLastMarker); }, 0, kLastMarker + " → " + done, 1);
@@ -65,7 +66,7 @@ std::vector<StoreCase> fleet_cases() {
                             PeerAnswer::fail(1205, "Transaction was deadlocked on lock resources."));
             p.answer_exact(kSheetItemCheck, PeerAnswer::row("0"));
         },
-        8, "00000000 → " + kLastMarker + "  8 database incomplete  1 missing, 0 not checked  [", 1);
+        8, "00000000 → " + kLastMarker + "  8 database incomplete  1 missing, 1 not checked  [", 1);
     return cases;
 }
 
