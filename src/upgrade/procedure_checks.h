@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+class StepCatalogue;
+
 // The checks of the procedures and triggers that an upgrade rebuilds. Each
 // object is named as the create statement of its script names it (see
 // created_object), not after the script's file: a script without such a
@@ -17,6 +19,7 @@
 std::vector<SchemaCheck> package_checks(const std::vector<EntryView>& entries, std::string_view dbms);
 
 // For each batch of one script of the installed script directory that
-// creates a procedure or trigger: the object exists. The rebuild creates
-// them as the scripts say, not encrypted.
-std::vector<SchemaCheck> script_checks(const std::string& script_name, std::string_view script);
+// creates a procedure or trigger: the object exists. The rebuild of
+// `catalogue` creates them as the scripts say, not encrypted.
+std::vector<SchemaCheck> script_checks(const StepCatalogue& catalogue, const std::string& script_name,
+                                       std::string_view script);

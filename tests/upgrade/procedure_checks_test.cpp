@@ -2,6 +2,7 @@
 
 #include "procpack/package_format.h"
 #include "temp_dir.h"
+#include "upgrade/step_catalogue.h"
 #include "upgrade/verification_plan.h"
 
 #include <gtest/gtest.h>
@@ -46,22 +47,26 @@ TEST(PackageChecks, EachEntryMeantForTheServerGivesOneCheckOfItsObjectEncrypted)
 
 TEST(ScriptChecks, EachBatchThatCreatesAnObjectGivesOneCheckThatItExists) {
     const std::vector<SchemaCheck> checks = script_checks(
-        "a.sql", "if object_id('pr_x') is not null drop procedure pr_x\r\nGO\r\n"
+        shipped_catalogue(), "a.sql", "if object_id('pr_x') is not null drop procedure pr_x\r\nGO\r\n"
                  "create procedure pr_x as begin select 1 end\r\nGO\r\n"
                  "create proc [it's] as begin select 2 end\r\nGO\r\n");
 
     ASSERT_EQ(expected_of(checks), (std::vector<std::string>{"procedure pr_x", "procedure it's"}));
     EXPECT_EQ(checks[0].query, "select case when object_id(N'pr_x') is null then 0 else 1 end");
     EXPECT_EQ(checks[1].query, "select case when object_id(N'[it''s]') is null then 0 else 1 end");
-    EXPECT_EQ(checks[0].made_by, "step 20170521, statement 50 (script a.sql, batch 2)");
-    EXPECT_EQ(checks[1].made_by, "step 20170521, statement 50 (script a.sql, batch 3)");
+    // Made by the rebuild, which ends the last step after its own statements.
+    const UpgradeStep& last = shipped_catalogue().steps().back();
+    const std::string rebuild =
+        "step " + std::string(last.key) + ", statement " + std::to_string(last.statements.size() + 1);
+    EXPECT_EQ(checks[0].made_by, rebuild + " (script a.sql, batch 2)");
+    EXPECT_EQ(checks[1].made_by, rebuild + " (script a.sql, batch 3)");
 }
 
 struct PlanFixture : ::testing::Test {
     TempDir dir;
     std::filesystem::path scripts = dir.path() / "32k" / "";
     std::filesystem::path package = dir.path() / "db.dat";
-    const std::size_t catalogue_checks = expected_schema_checks().size();
+    const std::size_t catalogue_checks = expected_schema_checks(shipped_catalogue()).size();
 
     std::vector<std::string> planned_after_the_catalogue(const VerificationPlan& plan) const {
         if (plan.checks.size() < catalogue_checks) return {"fewer checks than the catalogue's"};
@@ -75,7 +80,7 @@ TEST_F(PlanFixture, TheCatalogueThenTheScriptsInNameOrderThenThePackage) {
     dir.write("32k/notes.txt", procedure("pr_not_a_script"));
     dir.write("db.dat", write_package({{"pr_p_MS.sql", procedure("pr_p")}}));
 
-    const VerificationPlan plan = plan_verification(scripts, package, "MSS");
+    const VerificationPlan plan = plan_verification(shipped_catalogue(), scripts, package, "MSS");
 
     EXPECT_EQ(plan.problems, std::vector<std::string>{});
     EXPECT_EQ(planned_after_the_catalogue(plan),
@@ -86,8 +91,8 @@ TEST_F(PlanFixture, WhatCannotBeReadIsNamedAndTheRestIsStillChecked) {
     dir.write("32k/a.sql", procedure("pr_a"));
     dir.write("db.dat", write_package({{"pr_p_MS.sql", procedure("pr_p")}}) + "\r\n");
 
-    const VerificationPlan damaged = plan_verification(scripts, package, "MSS");
-    const VerificationPlan missing = plan_verification(dir.path() / "none" / "", dir.path() / "none.dat", "MSS");
+    const VerificationPlan damaged = plan_verification(shipped_catalogue(), scripts, package, "MSS");
+    const VerificationPlan missing = plan_verification(shipped_catalogue(), dir.path() / "none" / "", dir.path() / "none.dat", "MSS");
 
     // ASCII paths, with the platform's separators.
     const auto shown = [&](const std::filesystem::path& path) { return (dir.path() / path).string(); };
@@ -100,7 +105,7 @@ TEST_F(PlanFixture, WhatCannotBeReadIsNamedAndTheRestIsStillChecked) {
 }
 
 TEST_F(PlanFixture, NoScriptDirectoryAndNoPackageLeaveTheCatalogueAlone) {
-    const VerificationPlan plan = plan_verification({}, {}, "MSS");
+    const VerificationPlan plan = plan_verification(shipped_catalogue(), {}, {}, "MSS");
 
     EXPECT_EQ(plan.problems, std::vector<std::string>{});
     EXPECT_EQ(plan.checks.size(), catalogue_checks);

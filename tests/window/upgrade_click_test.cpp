@@ -71,7 +71,7 @@ Lines operator+(Lines head, const Lines& tail) {
 // What the catalogue sends from the first entry of `step` on; the rebuild
 // finds the one script of the fixture's 32k directory.
 Lines catalogue_from(const std::string& step) {
-    return catalogue_lines(step, {.statement = [](const std::string& text) { return "exec: " + shown(text); },
+    return catalogue_lines(shipped_catalogue(), step, {.statement = [](const std::string& text) { return "exec: " + shown(text); },
                                   .after_commit = {"commit"},
                                   .rebuild = {"exec: \\nprint 'a'", "msgbox [提示] 存储过程重建成功"}});
 }
@@ -139,9 +139,9 @@ TEST_F(UpgradeFixture, Marker20151227StartsWithTheRenumberingOfF101) {
     EXPECT_EQ(transcript.lines()[4], "exec: update t_sys_menu set menu_id ='6701' where menu_id ='F101' ");
 }
 
-TEST_F(UpgradeFixture, Marker20170521RunsTheLastStepOnEveryRun) {
-    marker_reads("20170521");
-    const Lines expected = kMarkerRead + kStepsStart + catalogue_from("20170521") + closing(kInstalled);
+TEST_F(UpgradeFixture, TheFinalMarkerRunsTheLastStepOnEveryRun) {
+    marker_reads(final_marker());
+    const Lines expected = kMarkerRead + kStepsStart + catalogue_from(final_marker()) + closing(kInstalled);
 
     cb_1_clicked(w);
     EXPECT_TRUE(same_transcript(shown_transcript(), expected));

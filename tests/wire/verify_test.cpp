@@ -7,6 +7,7 @@
 #include "procpack/package_format.h"
 #include "statements.h"
 #include "upgrade/schema_checks.h"
+#include "upgrade/step_catalogue.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,7 +41,7 @@ const Lines kMissingLines{
 };
 
 // The catalogue's checks, the procedure of b.sql and the one of the package.
-const std::size_t kChecks = expected_schema_checks().size() + 2;
+const std::size_t kChecks = expected_schema_checks(shipped_catalogue()).size() + 2;
 
 std::string closing_line(std::size_t present, std::size_t missing, std::size_t not_checked) {
     return "verify: " + std::to_string(kChecks) + " checks: " + std::to_string(present) + " present, " +
