@@ -1,6 +1,6 @@
 #include "added_step.h"
 
-UpgradeStep step_20250101() {
+UpgradeStep added_step_20250101() {
     using enum ExpectedKind;
     // clang-format off
     return {"20250101", {
@@ -14,11 +14,27 @@ UpgradeStep step_20250101() {
     // clang-format on
 }
 
+namespace {
+
+std::vector<UpgradeStep> shipped_before(std::string_view key) {
+    std::vector<UpgradeStep> steps;
+    for (const UpgradeStep& step : shipped_catalogue().steps())
+        if (step.key < key) steps.push_back(step);
+    return steps;
+}
+
+}  // namespace
+
 const StepCatalogue& catalogue_with_added_step() {
     static const StepCatalogue catalogue = [] {
-        std::vector<UpgradeStep> steps = shipped_catalogue().steps();
-        steps.push_back(step_20250101());
+        std::vector<UpgradeStep> steps = shipped_before("20250101");
+        steps.push_back(added_step_20250101());
         return StepCatalogue(std::move(steps));
     }();
+    return catalogue;
+}
+
+const StepCatalogue& first_three_steps() {
+    static const StepCatalogue catalogue(shipped_before("20170522"));
     return catalogue;
 }

@@ -86,7 +86,7 @@ TEST(StepCatalogue, AMarkerEntersAtTheFirstEntryOfTheStepItNamesExactly) {
     const StepCatalogue& catalogue = shipped_catalogue();
     EXPECT_EQ(catalogue.entry_of("00000000"), 0u);
     EXPECT_EQ(catalogue.entry_of("20151227"), 16u);
-    EXPECT_EQ(catalogue.entry_of(catalogue.final_marker()), 30u);
+    EXPECT_EQ(catalogue.entry_of("20170521"), 30u);
     for (const char* unknown : {"", "2015122", "20151227 ", "20201126", "V8 20201126"})
         EXPECT_EQ(catalogue.entry_of(unknown), std::nullopt) << unknown;
 }
@@ -156,8 +156,12 @@ INSTANTIATE_TEST_SUITE_P(Catalogues, CatalogueInvariants,
 // The added step changes only what is derived: the old last step now ends
 // with the marker update to it, and the rebuild and the rights move along.
 TEST(AddedStep, OnlyTheDerivedEntriesOfTheOldLastStepChange) {
-    const auto before = entries_of(shipped_catalogue(), "20170521");
-    const auto after = entries_of(catalogue_with_added_step(), "20170521");
+    std::vector<UpgradeStep> steps = catalogue_with_added_step().steps();
+    steps.pop_back();
+    const StepCatalogue without(steps);
+    const std::string old_last(steps.back().key);
+    const auto before = entries_of(without, old_last);
+    const auto after = entries_of(catalogue_with_added_step(), old_last);
     ASSERT_EQ(after.size(), before.size() - 1);
     EXPECT_TRUE(std::equal(after.begin(), after.end() - 1, before.begin(), [](const auto& a, const auto& b) {
         return a.text == b.text && a.kind == b.kind && a.commit_after == b.commit_after;

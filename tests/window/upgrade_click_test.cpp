@@ -1,5 +1,6 @@
 #include "window/click_actions.h"
 
+#include "added_step.h"
 #include "catalogue_lines.h"
 #include "map_settings.h"
 #include "procpack/package_format.h"
@@ -114,8 +115,11 @@ struct UpgradeFixture : ::testing::Test {
 
 TEST_F(UpgradeFixture, WithoutAMarkerRowCreatesItAndRunsAllThreeSteps) {
     marker_reads("00000000");  // what the query answers when the row is missing
+    // The checked-in transcript holds these steps; later ones have tests of their own.
+    w_db_upgrade three_steps{sqlca, view, settings, first_three_steps()};
+    three_steps.is_runpath = w.is_runpath;
 
-    const UpgradeOutcome outcome = cb_1_clicked(w);
+    const UpgradeOutcome outcome = cb_1_clicked(three_steps);
 
     EXPECT_TRUE(same_transcript(shown_transcript(), checked_in_transcript("full_run_from_no_marker_row.txt")));
     EXPECT_FALSE(outcome.stopped);
@@ -124,7 +128,7 @@ TEST_F(UpgradeFixture, WithoutAMarkerRowCreatesItAndRunsAllThreeSteps) {
     ASSERT_TRUE(outcome.steps->rebuild.has_value());
     EXPECT_TRUE(outcome.steps->rebuild->all_rebuilt());
     EXPECT_EQ(outcome.install, InstallOutcome::installed);
-    EXPECT_FALSE(w.controls().cb_1.enabled);
+    EXPECT_FALSE(three_steps.controls().cb_1.enabled);
     EXPECT_EQ(view.controls_changes, 1);
     EXPECT_FALSE(view.last_controls.cb_1.enabled);
 }

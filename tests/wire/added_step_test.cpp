@@ -27,9 +27,16 @@ const std::string kToAddedStep =
     "batch: update t_sys_system set sys_var_value ='20250101' where sys_var_id ='UPGRADE_DATE' ";
 const std::string kRights = "batch: insert t_sys_oper_grant select distinct oper_id";
 
+// The step before the added one, where a database of this release stands.
+const UpgradeStep& step_before() {
+    const auto& steps = catalogue_with_added_step().steps();
+    return steps[steps.size() - 2];
+}
+
 class AddedStepFixture : public WireFixture {
 protected:
     TempDir install_dir;
+    const std::string before{step_before().key};
     w_db_upgrade added{sqlca, view, settings, catalogue_with_added_step()};
 
     void SetUp() override {
@@ -38,7 +45,7 @@ protected:
         settings.values["PATH"] = install_dir.ansi();
         added.change_controls([](Controls& controls) { controls.cbx_proc_checked = false; });
         ASSERT_TRUE(wf_connect_db(added)) << from_ansi(sqlca.sql_error_text);
-        peer.set_marker("20170521");
+        peer.set_marker(before);
         peer.clear_record();
     }
 
@@ -60,14 +67,14 @@ TEST_F(AddedStepFixture, FromTheOldLastStepTheRunMovesTheMarkerOnAndRunsTheNewSt
     cb_1_clicked(added);
 
     const Lines sent = peer.transcript();
-    EXPECT_EQ(sent, join({{kLock, kMarkerQuery, kMarkerQuery}, catalogue_from("20170521", catalogue_with_added_step()),
+    EXPECT_EQ(sent, join({{kLock, kMarkerQuery, kMarkerQuery}, catalogue_from(before, catalogue_with_added_step()),
                           kClosing}));
     // Spelt out: the old last step's own statements, the derived marker
     // update, the three new statements, then the rebuild and the rights.
     const std::size_t update = index_of(sent, kToAddedStep);
     ASSERT_LT(update + 4 + kScriptBatches.size(), sent.size());
-    EXPECT_EQ(sent[update - 1], "batch: update t_sys_system set sys_var_value ='V8 20201126' where sys_var_id "
-                                "='DataBase_Version' ");
+    ASSERT_GT(update, 0u);
+    EXPECT_EQ(sent[update - 1], "batch: " + std::string(step_before().statements.back().utf8_text));
     EXPECT_EQ(Lines(sent.begin() + long(update) + 1, sent.begin() + long(update) + 4), kAddedStatements);
     EXPECT_EQ(Lines(sent.begin() + long(update) + 4, sent.begin() + long(update + 4 + kScriptBatches.size())),
               kScriptBatches);
@@ -111,7 +118,7 @@ TEST_F(AddedStepFixture, VerifyChecksTheNewObjectsAndExpectsTheNewFinalMarker) {
              "select case when ( " + statements::kMarkerQuery + ") = '20250101' then 1 else 0 end"})
         EXPECT_EQ(std::count(batches.begin(), batches.end(), check), 1) << "not asked once: " << check;
     EXPECT_EQ(std::count_if(batches.begin(), batches.end(),
-                            [](const std::string& b) { return b.find("= '20170521'") != std::string::npos; }),
+                            [&](const std::string& b) { return b.find("= '" + before + "'") != std::string::npos; }),
               0)
         << "verify still expects the old final marker";
 
@@ -132,7 +139,7 @@ TEST_F(AddedStepFixture, TheDryRunShowsTheDerivedUpdateTheNewStepAndTheClosingEn
     cb_1_clicked(dry_window);
 
     // The marker is read twice, as by a run.
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), "entry step: 20170521"), 2);
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), "entry step: " + before), 2);
     Lines executed;
     for (const std::string& line : printed)
         if (line.rfind("exec: ", 0) == 0) executed.push_back("batch: " + line.substr(6));
@@ -143,7 +150,7 @@ TEST_F(AddedStepFixture, TheDryRunShowsTheDerivedUpdateTheNewStepAndTheClosingEn
     ASSERT_GE(executed.size(), 2u);
     EXPECT_EQ(executed[executed.size() - 2].rfind(kRights, 0), 0u);
     EXPECT_EQ(executed.back(), kRelease);
-    EXPECT_EQ(peer.marker(), "20170521") << "the dry run changed the marker";
+    EXPECT_EQ(peer.marker(), before) << "the dry run changed the marker";
 }
 
 }  // namespace
