@@ -37,7 +37,7 @@ for ((i = 1; i <= files; i++)); do
 done
 cat "$work"/retail/32k/*.sql > "$work/all.sql"
 
-coproc PEER { exec "$peer_bin" --port 0 --marker 20170521 --record "$work/requests.txt"; }
+coproc PEER { exec "$peer_bin" --port 0 --final-marker --record "$work/requests.txt"; }
 peer_pid=$PEER_PID
 read -r -t 10 server_name <&"${PEER[0]}"
 port=${server_name#*,}

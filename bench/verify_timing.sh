@@ -47,7 +47,7 @@ else
     printf '@@@@' > "$work/run/db.dat"  # pack refuses a directory without scripts
 fi
 
-coproc PEER { exec "$peer_bin" --port 0 --marker 20170521 --objects-present --record "$work/requests.txt"; }
+coproc PEER { exec "$peer_bin" --port 0 --final-marker --objects-present --record "$work/requests.txt"; }
 peer_pid=$PEER_PID
 read -r -t 10 server_name <&"${PEER[0]}"
 cat > "$work/settings.ini" << INI

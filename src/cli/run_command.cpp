@@ -145,7 +145,7 @@ struct RunContext {
 // statement instead of sending it. Only a stop (the marker unreadable, the
 // connection lost) is an error of the dry run itself.
 int dry_run(const w_db_upgrade& w, const RunContext& run) {
-    DrySession dry(run.connected, print_line);
+    DrySession dry(run.connected, print_line, w.catalogue);
     ReportingSession reported(dry, run.recorder, /*sends_changes=*/false);
     w_db_upgrade dry_window(w, reported);
     BackupOutcome backup = BackupOutcome::backed_up;

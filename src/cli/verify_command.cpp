@@ -31,7 +31,8 @@ int refuse_unreadable(const std::vector<std::string>& problems) {
 }
 
 int verify_connected(w_db_upgrade& w) {
-    const VerificationPlan plan = plan_verification(script_directory(w.settings), w.is_runpath / "db.dat", w.sqlca.dbms);
+    const VerificationPlan plan =
+        plan_verification(w.catalogue, script_directory(w.settings), w.is_runpath / "db.dat", w.sqlca.dbms);
     if (!plan.problems.empty()) return refuse_unreadable(plan.problems);
     const DatabaseVerification verification = verify_database(w.sqlca, plan.checks);
     print_verification(plan, verification, w.view, std::cout);

@@ -22,16 +22,16 @@ std::string statement_head(std::string_view text) {
 
 }  // namespace
 
-const CatalogueEntry* catalogue_entry_at(CataloguePosition position) {
+const CatalogueEntry* catalogue_entry_at(const StepCatalogue& catalogue, CataloguePosition position) {
     int number = 0;
-    for (const CatalogueEntry& entry : step_catalogue())
+    for (const CatalogueEntry& entry : catalogue.entries())
         if (entry.step == position.step && ++number == position.number) return &entry;
     return nullptr;
 }
 
-CataloguePosition script_dir_rebuild_position() {
+CataloguePosition script_dir_rebuild_position(const StepCatalogue& catalogue) {
     CataloguePosition position{{}, 0};
-    for (const CatalogueEntry& entry : step_catalogue()) {
+    for (const CatalogueEntry& entry : catalogue.entries()) {
         if (entry.step != position.step) position = {entry.step, 0};
         ++position.number;
         if (entry.kind == EntryKind::script_dir_rebuild) return position;
@@ -39,9 +39,9 @@ CataloguePosition script_dir_rebuild_position() {
     return {{}, 0};
 }
 
-std::string describe_position(CataloguePosition position) {
+std::string describe_position(const StepCatalogue& catalogue, CataloguePosition position) {
     std::string words = "step " + std::string(position.step) + ", statement " + std::to_string(position.number);
-    const CatalogueEntry* entry = catalogue_entry_at(position);
+    const CatalogueEntry* entry = catalogue_entry_at(catalogue, position);
     if (entry && !entry->text.empty()) words += " (" + statement_head(entry->text) + ")";
     return words;
 }

@@ -17,11 +17,11 @@ struct CataloguePosition {
 };
 
 // The entry at `position`; null when the catalogue has none there.
-const CatalogueEntry* catalogue_entry_at(CataloguePosition position);
+const CatalogueEntry* catalogue_entry_at(const StepCatalogue& catalogue, CataloguePosition position);
 
-// Where the rebuild from the installed script directory stands.
-CataloguePosition script_dir_rebuild_position();
+// Where the rebuild from the installed script directory stands: in the last step.
+CataloguePosition script_dir_rebuild_position(const StepCatalogue& catalogue);
 
 // "step 20151227, statement 8 (alter table t_rm_vip_motherhood_identity add ...)":
 // the position and the beginning of its statement, ANSI, for reports.
-std::string describe_position(CataloguePosition position);
+std::string describe_position(const StepCatalogue& catalogue, CataloguePosition position);

@@ -3,7 +3,6 @@
 #include "runtime/session_fields.h"
 #include "upgrade/step_catalogue.h"
 #include "upgrade/upgrade_lock.h"
-#include "upgrade/upgrade_steps.h"
 #include "upgrade/version_marker.h"
 
 #include <utility>
@@ -23,15 +22,16 @@ std::string shown(const std::string& text) {
     return out;
 }
 
-std::string entry_step_line(const std::string& ls_upgrade_date) {
-    const std::optional<std::size_t> entry = entry_of(ls_upgrade_date);
+std::string entry_step_line(const StepCatalogue& catalogue, const std::string& ls_upgrade_date) {
+    const std::optional<std::size_t> entry = catalogue.entry_of(ls_upgrade_date);
     if (!entry) return "entry step: none; the marker names no step, so the upgrade resets it and stops";
-    return "entry step: " + step_catalogue()[*entry].step;
+    return "entry step: " + catalogue.entries()[*entry].step;
 }
 
 }  // namespace
 
-DrySession::DrySession(Session& connected, Print print) : connected_(connected), print_(std::move(print)) {
+DrySession::DrySession(Session& connected, Print print, const StepCatalogue& catalogue)
+    : connected_(connected), print_(std::move(print)), catalogue_(catalogue) {
     copy_login_fields(connected_, *this);
     take_outcome();
 }
@@ -72,7 +72,7 @@ void DrySession::select_read_only(const std::string& query, std::string& target)
     const bool answered = sql_code == 0 || sql_code == 100;
     if (query == kMarkerQuery && answered) {
         print_("marker: \"" + target + "\"");
-        print_(entry_step_line(target));
+        print_(entry_step_line(catalogue_, target));
         return;
     }
     print_("select: " + shown(query));

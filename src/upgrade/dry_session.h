@@ -5,11 +5,13 @@
 #include <functional>
 #include <string>
 
+class StepCatalogue;
+
 // The session of the dry run: wrapped around the connected session, it lets
 // the real upgrade run without changing anything, and tells through `print`,
 // one ANSI line at a time, what the run would send:
 // - a read-only query (select_read_only) goes to the server; the marker query
-//   prints "marker: "<value>"" and the step it names ("entry step: ...");
+//   prints "marker: "<value>"" and the step of `catalogue` it names ("entry step: ...");
 //   any other, and a marker query that fails, prints "select: <query>" and
 //   its answer ("row: ...", "no row", "failed: <error>");
 // - a statement prints "exec: <text>" and is taken as succeeded, unsent;
@@ -25,8 +27,8 @@ class DrySession : public Session {
 public:
     using Print = std::function<void(const std::string& ansi_line)>;
 
-    // Takes over the fields of `connected`, which must outlive it.
-    DrySession(Session& connected, Print print);
+    // Takes over the fields of `connected`, which must outlive it, as must `catalogue`.
+    DrySession(Session& connected, Print print, const StepCatalogue& catalogue);
 
     void connect() override;
     void disconnect() override;
@@ -42,4 +44,5 @@ private:
 
     Session& connected_;
     Print print_;
+    const StepCatalogue& catalogue_;
 };

@@ -1,23 +1,12 @@
 #pragma once
 
 #include "upgrade/catalogue_position.h"
+#include "upgrade/steps/upgrade_step.h"
 
-#include <span>
 #include <string_view>
+#include <vector>
 
-enum class ExpectedKind {
-    table,           // a user table exists
-    column,          // a column exists
-    column_type,     // a column has this type and length
-    primary_key,     // a table has a primary key, whatever it is called
-    column_default,  // a column has a default, whatever the constraint is called
-    index,           // an index exists, by the catalogue's own name
-    index_dropped,   // an index is gone
-    menu_row,        // a menu row with this menu_id exists
-    menu_row_gone,   // no menu row with this menu_id is left
-    marker,          // the version marker reads this value
-    version_label,   // the version label row, where there is one, holds this value
-};
+class StepCatalogue;
 
 // One thing that a catalogue entry is meant to leave in the database.
 struct ExpectedObject {
@@ -29,9 +18,15 @@ struct ExpectedObject {
     int length = 0;              // column_type: its length in bytes
 };
 
-// What the whole catalogue is meant to leave, in catalogue order.
-std::span<const ExpectedObject> expected_objects();
+// What the whole catalogue is meant to leave, in catalogue order: the rows
+// that its steps write beside their statements, and the final marker, left
+// by the marker update that ends the step before the last.
+std::vector<ExpectedObject> expected_objects(const StepCatalogue& catalogue);
 
-// The catalogue entries that leave nothing a check could prove; the reason for
-// each stands beside it in the definition.
-std::span<const CataloguePosition> entries_without_checks();
+// The catalogue entries that leave nothing a check could prove: the
+// statements that say so in their step, the marker updates that a later one
+// supersedes, the script-directory rebuild (its procedures differ from one
+// installation to the next; procedure_checks.h checks them script by script)
+// and the rights insert (it adds rows only for the operators and menu entries
+// of that moment, and both change afterwards).
+std::vector<CataloguePosition> entries_without_checks(const StepCatalogue& catalogue);

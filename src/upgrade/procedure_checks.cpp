@@ -114,8 +114,9 @@ std::vector<SchemaCheck> package_checks(const std::vector<EntryView>& entries, s
     return checks;
 }
 
-std::vector<SchemaCheck> script_checks(const std::string& script_name, std::string_view script) {
-    const std::string rebuild = describe_position(script_dir_rebuild_position());
+std::vector<SchemaCheck> script_checks(const StepCatalogue& catalogue, const std::string& script_name,
+                                       std::string_view script) {
+    const std::string rebuild = describe_position(catalogue, script_dir_rebuild_position(catalogue));
     std::vector<SchemaCheck> checks;
     int batch = 0;
     for (const std::string& ls_sql : split_script_batches(script)) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+class StepCatalogue;
+
 // The checks of the procedures and triggers that an upgrade rebuilds. Each
 // object is named as the create statement of its script names it (see
 // created_object), not after the script's file. An entry or script without
@@ -20,6 +22,7 @@ std::vector<SchemaCheck> package_checks(const std::vector<EntryView>& entries, s
 
 // For each batch of one script of the installed script directory that
 // creates a procedure or trigger: the object exists; one check that cannot be
-// asked when no batch creates one. The rebuild creates
-// them as the scripts say, not encrypted.
-std::vector<SchemaCheck> script_checks(const std::string& script_name, std::string_view script);
+// asked when no batch creates one. The rebuild of `catalogue` creates them as
+// the scripts say, not encrypted.
+std::vector<SchemaCheck> script_checks(const StepCatalogue& catalogue, const std::string& script_name,
+                                       std::string_view script);

@@ -121,13 +121,13 @@ Check check_of_kind(const ExpectedObject& o) {
 
 }  // namespace
 
-SchemaCheck schema_check(const ExpectedObject& object) {
+SchemaCheck schema_check(const StepCatalogue& catalogue, const ExpectedObject& object) {
     Check check = check_of_kind(object);
-    return {std::move(check.query), std::move(check.expected), describe_position(object.made_by), {}};
+    return {std::move(check.query), std::move(check.expected), describe_position(catalogue, object.made_by), {}};
 }
 
-std::vector<SchemaCheck> expected_schema_checks() {
+std::vector<SchemaCheck> expected_schema_checks(const StepCatalogue& catalogue) {
     std::vector<SchemaCheck> checks;
-    for (const ExpectedObject& object : expected_objects()) checks.push_back(schema_check(object));
+    for (const ExpectedObject& object : expected_objects(catalogue)) checks.push_back(schema_check(catalogue, object));
     return checks;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+class StepCatalogue;
 struct ExpectedObject;
 
 // One check of the database: a query whose answer is one row of one column,
@@ -21,7 +22,8 @@ struct SchemaCheck {
     std::string cannot_ask;
 };
 
-SchemaCheck schema_check(const ExpectedObject& object);
+// The check of `object`, a row of expected_objects(catalogue).
+SchemaCheck schema_check(const StepCatalogue& catalogue, const ExpectedObject& object);
 
-// One check per row of expected_objects(), in catalogue order.
-std::vector<SchemaCheck> expected_schema_checks();
+// One check per row of expected_objects(catalogue), in catalogue order.
+std::vector<SchemaCheck> expected_schema_checks(const StepCatalogue& catalogue);

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "upgrade/steps/upgrade_step.h"
+
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class EntryKind {
@@ -16,7 +21,38 @@ struct CatalogueEntry {
     bool commit_after;
 };
 
-// Every entry of the three upgrade steps 00000000, 20151227 and 20170521, in
-// the order in which they run. A step is entered at its first entry and runs
-// on to the end of the catalogue.
-const std::vector<CatalogueEntry>& step_catalogue();
+// The upgrade steps in the order they run and every entry they send. A step
+// is entered at its first entry and runs on to the end of the catalogue. The
+// links between the steps are derived, never written in a step: every step
+// but the last ends by moving the marker to the next step's key, and the last
+// ends with the script-directory rebuild and the insert of the operators'
+// rights, which every run replays.
+class StepCatalogue {
+public:
+    // `steps` in the order they run; at least one.
+    explicit StepCatalogue(std::vector<UpgradeStep> steps);
+
+    const std::vector<UpgradeStep>& steps() const { return steps_; }
+    const std::vector<CatalogueEntry>& entries() const { return entries_; }
+
+    // The marker that a completed upgrade leaves: the last step's key.
+    std::string_view final_marker() const { return steps_.back().key; }
+
+    // The index into entries() where the upgrade starts for this marker
+    // value: the first entry of the step it names exactly. None when it names
+    // no step (another release's date, a garbled or empty text).
+    std::optional<std::size_t> entry_of(std::string_view marker) const;
+
+private:
+    std::vector<UpgradeStep> steps_;
+    std::vector<CatalogueEntry> entries_;
+};
+
+// The statement that moves the marker to `key`, as it ends every step but the last.
+std::string marker_update_statement(std::string_view key);
+
+// The insert of the operators' rights that ends the last step (ANSI).
+const std::string& rights_insert_statement();
+
+// The steps that this release ships, as steps/registered_steps.cpp lists them.
+const StepCatalogue& shipped_catalogue();

@@ -8,8 +8,6 @@
 #include "upgrade/upgrade_texts.h"
 #include "upgrade/version_marker.h"
 
-#include <algorithm>
-
 namespace {
 
 // A statement that the server refuses (an object that already exists, a
@@ -32,10 +30,10 @@ StepsEnd interrupt_upgrade(Session& sqlca, OperatorServices& ops) {
     return StepsEnd::interrupted;
 }
 
-StepsOutcome run_from(Session& sqlca, OperatorServices& ops, std::size_t entry,
+StepsOutcome run_from(Session& sqlca, OperatorServices& ops, const StepCatalogue& steps, std::size_t entry,
                       const std::function<RebuildOutcome()>& rebuild_script_dir) {
     StepsOutcome outcome;
-    const auto& catalogue = step_catalogue();
+    const auto& catalogue = steps.entries();
     for (std::size_t i = entry; i < catalogue.size(); ++i) {
         if (!run_entry(sqlca, ops, catalogue[i], rebuild_script_dir, outcome)) {
             outcome.end = StepsEnd::stopped;
@@ -47,19 +45,11 @@ StepsOutcome run_from(Session& sqlca, OperatorServices& ops, std::size_t entry,
 
 }  // namespace
 
-std::optional<std::size_t> entry_of(const std::string& ls_upgrade_date) {
-    const auto& catalogue = step_catalogue();
-    const auto first = std::find_if(catalogue.begin(), catalogue.end(),
-                                    [&](const CatalogueEntry& entry) { return entry.step == ls_upgrade_date; });
-    if (first == catalogue.end()) return std::nullopt;
-    return std::size_t(first - catalogue.begin());
-}
-
-StepsOutcome run_upgrade_steps(Session& sqlca, OperatorServices& ops,
+StepsOutcome run_upgrade_steps(Session& sqlca, OperatorServices& ops, const StepCatalogue& catalogue,
                                const std::function<RebuildOutcome()>& rebuild_script_dir) {
     const std::optional<std::string> ls_upgrade_date = read_version_marker(sqlca, ops);
     if (!ls_upgrade_date) return {.end = StepsEnd::stopped, .rebuild = std::nullopt};
-    const std::optional<std::size_t> entry = entry_of(*ls_upgrade_date);
+    const std::optional<std::size_t> entry = catalogue.entry_of(*ls_upgrade_date);
     if (!entry) return {.end = interrupt_upgrade(sqlca, ops), .rebuild = std::nullopt};
-    return run_from(sqlca, ops, *entry, rebuild_script_dir);
+    return run_from(sqlca, ops, catalogue, *entry, rebuild_script_dir);
 }

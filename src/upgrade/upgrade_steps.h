@@ -9,6 +9,7 @@
 
 class OperatorServices;
 class Session;
+class StepCatalogue;
 
 enum class StepsEnd {
     completed,    // every entry from the entry step to the end of the catalogue ran
@@ -21,16 +22,11 @@ struct StepsOutcome {
     std::optional<RebuildOutcome> rebuild;  // none when the rebuild was not reached
 };
 
-// The position in step_catalogue() where the upgrade starts for this marker
-// value: the first entry of the step it names exactly. None when it names no
-// step (another release's date, a garbled or empty text).
-std::optional<std::size_t> entry_of(const std::string& ls_upgrade_date);
-
-// Reads the marker again and runs the catalogue from the step it names to the
+// Reads the marker again and runs `catalogue` from the step it names to the
 // end, passing over every statement that the server refuses and calling
 // `rebuild_script_dir` at its place in the last step; or, when the marker
 // names no step, resets it and tells the operator that the upgrade was
 // interrupted. A marker that cannot be read or a lost connection stops them
 // at once.
-StepsOutcome run_upgrade_steps(Session& sqlca, OperatorServices& ops,
+StepsOutcome run_upgrade_steps(Session& sqlca, OperatorServices& ops, const StepCatalogue& catalogue,
                                const std::function<RebuildOutcome()>& rebuild_script_dir);

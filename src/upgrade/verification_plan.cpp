@@ -13,7 +13,7 @@ void append(std::vector<SchemaCheck>& checks, std::vector<SchemaCheck> more) {
 
 // A script directory that is not there, or a script that cannot be named or
 // read, would leave its procedures unchecked; so would the package.
-void plan_scripts(const std::filesystem::path& script_dir, VerificationPlan& plan) {
+void plan_scripts(const StepCatalogue& catalogue, const std::filesystem::path& script_dir, VerificationPlan& plan) {
     ListBox listing;
     const ListingReport listed = listing.fill_from_directory(script_dir, "*.sql");
     if (!listed.listed) plan.problems.push_back("script directory " + directory_text(script_dir) + " cannot be listed");
@@ -22,7 +22,7 @@ void plan_scripts(const std::filesystem::path& script_dir, VerificationPlan& pla
     for (int i = 1; i <= listing.count(); ++i) {
         std::string script;
         if (read_whole_file(script_dir / listing.file_name(i), script))
-            append(plan.checks, script_checks(listing.item(i), script));
+            append(plan.checks, script_checks(catalogue, listing.item(i), script));
         else
             plan.problems.push_back("script " + path_text(script_dir / listing.file_name(i)) + " cannot be read");
     }
@@ -44,10 +44,10 @@ void plan_package(const std::filesystem::path& package_path, std::string_view db
 
 }  // namespace
 
-VerificationPlan plan_verification(const std::filesystem::path& script_dir,
+VerificationPlan plan_verification(const StepCatalogue& catalogue, const std::filesystem::path& script_dir,
                                    const std::filesystem::path& package_path, std::string_view dbms) {
-    VerificationPlan plan{expected_schema_checks(), {}};
-    if (!script_dir.empty()) plan_scripts(script_dir, plan);
+    VerificationPlan plan{expected_schema_checks(catalogue), {}};
+    if (!script_dir.empty()) plan_scripts(catalogue, script_dir, plan);
     if (!package_path.empty()) plan_package(package_path, dbms, plan);
     return plan;
 }

@@ -3,6 +3,7 @@
 #include "runtime/list_box.h"
 #include "runtime/session.h"
 #include "runtime/settings.h"
+#include "upgrade/step_catalogue.h"
 #include "window/controls.h"
 #include "window/view.h"
 
@@ -17,9 +18,10 @@
 // and the `dbupgrade` command hold one, with themselves as the view.
 class w_db_upgrade {
 public:
-    // `view` follows both lists and the controls from here on; all three
-    // references must outlive the window.
-    w_db_upgrade(Session& session, View& view, const Settings& store);
+    // `view` follows both lists and the controls from here on; every
+    // reference must outlive the window. The upgrade runs `steps`.
+    w_db_upgrade(Session& session, View& view, const Settings& store,
+                 const StepCatalogue& steps = shipped_catalogue());
     // The same window working on another session (the dry run): instance
     // variables, control states and list items copied, view and settings shared.
     w_db_upgrade(const w_db_upgrade& open, Session& session);
@@ -28,6 +30,7 @@ public:
     Session& sqlca;
     View& view;
     const Settings& settings;
+    const StepCatalogue& catalogue;  // the upgrade steps that the upgrade button runs and verify checks
 
     ListBox lb_1{"lb_1"};  // scratch list of script files
     ListBox lb_2{"lb_2"};  // progress list

@@ -9,7 +9,7 @@ bool wf_connect_db(w_db_upgrade& w) {
 }
 
 StepsOutcome wf_dbupgrade_2008(w_db_upgrade& w) {
-    return run_upgrade_steps(w.sqlca, w.view, [&w] { return wf_exec_sql(w); });
+    return run_upgrade_steps(w.sqlca, w.view, w.catalogue, [&w] { return wf_exec_sql(w); });
 }
 
 RebuildOutcome wf_exec_sql(w_db_upgrade& w) {

@@ -14,6 +14,7 @@
 #include "statements.h"
 #include "temp_dir.h"
 #include "upgrade/dry_session.h"
+#include "upgrade/step_catalogue.h"
 #include "window/click_actions.h"
 #include "window/w_db_upgrade.h"
 
@@ -29,6 +30,9 @@ using Answer = ScriptedSession::Answer;
 using Kind = StatementRecord::Kind;
 using Outcome = StatementRecord::Outcome;
 using statements::kMarkerQuery;
+
+// A database on the last step runs only that step.
+const std::string kLastStep(shipped_catalogue().final_marker());
 
 std::string script_of(const std::string& object) {
     return "drop procedure " + object + "\r\ngo\r\ncreate procedure " + object + "\r\nas\r\nbegin\r\nselect 1\r\nend";
@@ -57,7 +61,7 @@ struct ReportFixture : ::testing::Test {
                                                {"pr_MS_c.sql", script_of("pr_c")},
                                                {"pr_MS_d.sql", script_of("pr_d")}}));
         scripted.dbms = "MSS";
-        scripted.answer_exact(kMarkerQuery, Answer::row("20170521"));
+        scripted.answer_exact(kMarkerQuery, Answer::row(kLastStep));
         scripted.answer_exact(statements::kLockQuery, Answer::row("0"));
         scripted.answer_prefix("\nselect * from t_x", Answer::error(to_ansi(kMissingTable), 208));
         scripted.answer_prefix("create procedure pr_c", Answer::error("There is already an object named 'pr_c'.", 2714));
@@ -94,7 +98,7 @@ TEST_F(ReportFixture, ScriptsAndEntriesComeOutOfWhatTheRunSendsAndShows) {
     EXPECT_EQ(report.entries[2].outcome, EntryRecord::Outcome::failed);
     EXPECT_EQ(report.entries[2].error, "There is already an object named 'pr_c'.");
 
-    EXPECT_EQ(report.marker_before, "20170521");
+    EXPECT_EQ(report.marker_before, kLastStep);
     const auto has_message = [&](const std::string& title, const std::string& text) {
         return std::any_of(report.messages.begin(), report.messages.end(),
                            [&](const MessageRecord& m) { return m.title == title && m.text == text; });
@@ -113,7 +117,7 @@ TEST_F(ReportFixture, EveryCallIsAStatementWithItsOutcome) {
     EXPECT_EQ(s[0].text, statements::kLockQuery);
     EXPECT_EQ(s[0].row, "0");
     EXPECT_EQ(s[1].text, kMarkerQuery);
-    EXPECT_EQ(s[1].row, "20170521");
+    EXPECT_EQ(s[1].row, kLastStep);
     const auto failed = std::find_if(s.begin(), s.end(), [](const StatementRecord& r) { return r.outcome == Outcome::failed; });
     ASSERT_NE(failed, s.end());
     EXPECT_EQ(failed->text, "\nselect * from t_x");
@@ -159,11 +163,11 @@ TEST_F(ReportFixture, WithoutStatementsKeptEntriesAndScriptsAreStillTold) {
 }
 
 TEST_F(ReportFixture, TheDryRunListsWhatWouldBeSentAsNotSent) {
-    DrySession dry(scripted, [](const std::string&) {});
+    DrySession dry(scripted, [](const std::string&) {}, shipped_catalogue());
 
     click(dry, /*sends_changes=*/false);
 
-    EXPECT_EQ(report.marker_before, "20170521");
+    EXPECT_EQ(report.marker_before, kLastStep);
     for (const StatementRecord& r : report.statements) {
         if (r.kind == Kind::query && r.text == kMarkerQuery) EXPECT_EQ(r.outcome, Outcome::ok);
         else EXPECT_EQ(r.outcome, Outcome::not_sent) << r.text;

@@ -3,10 +3,13 @@
 #include "runtime/codepage.h"
 #include "upgrade/step_catalogue.h"
 
-std::vector<std::string> catalogue_lines(const std::string& step, const CatalogueRecord& record) {
+std::string final_marker() { return std::string(shipped_catalogue().final_marker()); }
+
+std::vector<std::string> catalogue_lines(const StepCatalogue& catalogue, const std::string& step,
+                                         const CatalogueRecord& record) {
     std::vector<std::string> lines;
     bool entered = false;
-    for (const CatalogueEntry& entry : step_catalogue()) {
+    for (const CatalogueEntry& entry : catalogue.entries()) {
         entered = entered || entry.step == step;
         if (!entered) continue;
         if (entry.kind == EntryKind::script_dir_rebuild) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class StepCatalogue;
+
 // How a test's record shows the statements of the step catalogue.
 struct CatalogueRecord {
     std::function<std::string(const std::string& utf8_text)> statement;  // the line of one statement
@@ -11,5 +13,9 @@ struct CatalogueRecord {
     std::vector<std::string> rebuild;       // the lines of the script-directory rebuild
 };
 
-// What the catalogue sends from the first entry of `step` on, as `record` shows it.
-std::vector<std::string> catalogue_lines(const std::string& step, const CatalogueRecord& record);
+// The marker that a completed upgrade of the shipped steps leaves.
+std::string final_marker();
+
+// What `catalogue` sends from the first entry of `step` on, as `record` shows it.
+std::vector<std::string> catalogue_lines(const StepCatalogue& catalogue, const std::string& step,
+                                         const CatalogueRecord& record);

@@ -4,6 +4,7 @@
 // line, then serves until SIGINT or SIGTERM.
 
 #include "tds_peer.h"
+#include "upgrade/step_catalogue.h"
 
 #include <csignal>
 #include <cstdio>
@@ -28,9 +29,10 @@ struct Options {
 int usage(const std::string& problem) {
     std::cerr << "tds_peer: " << problem << "\n"
               << "usage: tds_peer [--port 0] [--marker VALUE] [--record FILE|-] [--tds 7.1|7.2|7.3|7.4] "
-                 "[--refuse-login] [--objects-present]\n"
+                 "[--final-marker] [--refuse-login] [--objects-present]\n"
               << "  --port     only 0 (a free port, printed as the first line) is supported\n"
               << "  --marker   the version-marker row's value; without it the row does not exist\n"
+              << "  --final-marker  the row holds the last upgrade step's key, as after a completed upgrade\n"
               << "  --record   append one line per request to FILE ('-': standard output)\n"
               << "  --objects-present  every check of dbupgrade verify finds its object\n";
     return 1;
@@ -46,6 +48,8 @@ bool parse(int argc, char** argv, Options& options, std::string& problem) {
             options.refuse_login = true;
         } else if (arg == "--objects-present") {
             options.objects_present = true;
+        } else if (arg == "--final-marker") {
+            options.marker = std::string(shipped_catalogue().final_marker());
         } else if (!has_value) {
             problem = "missing or unknown argument: " + arg;
             return false;

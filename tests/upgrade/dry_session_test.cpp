@@ -6,6 +6,7 @@
 #include "runtime/codepage.h"
 #include "scripted_session.h"
 #include "statements.h"
+#include "upgrade/step_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,8 @@ struct DrySessionFixture : ::testing::Test {
     Transcript transcript;
     ScriptedSession connected{transcript};
     Lines printed;
-    DrySession dry{connected, [this](const std::string& line) { printed.push_back(from_ansi(line)); }};
+    DrySession dry{connected, [this](const std::string& line) { printed.push_back(from_ansi(line)); },
+                   shipped_catalogue()};
 };
 
 TEST_F(DrySessionFixture, SendsOnlyReadOnlyQueriesAndPrintsEveryOtherCallInstead) {
@@ -84,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
     Markers, MarkerReadTest,
     ::testing::Values(MarkerCase{"nothing_applied", Answer::row("00000000"),
                                  {"marker: \"00000000\"", "entry step: 00000000"}},
-                      MarkerCase{"last_step", Answer::row("20170521"), {"marker: \"20170521\"", "entry step: 20170521"}},
+                      MarkerCase{"historical_step", Answer::row("20151227"),
+                                 {"marker: \"20151227\"", "entry step: 20151227"}},
                       MarkerCase{"later_release", Answer::row("20201126"), {"marker: \"20201126\"", kNoStep}},
                       // The click stops at a marker it cannot read; it names no step.
                       MarkerCase{"query_fails", Answer::error("Invalid object name 't_sys_system'."),

@@ -2,6 +2,7 @@
 
 #include "procpack/package_format.h"
 #include "temp_dir.h"
+#include "upgrade/step_catalogue.h"
 #include "upgrade/verification_plan.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST(PackageChecks, DdlTriggersAreLookedUpAmongTheDatabasesOrTheServersTriggers)
               "select case when exists (select 1 from sys.server_triggers t join sys.server_sql_modules m on "
               "m.object_id = t.object_id where t.name = N'tr_srv' and m.definition is null) then 1 else 0 end");
     const std::vector<SchemaCheck> in_scripts =
-        script_checks("d.sql", "create trigger tr_db on database for drop_table as rollback\r\nGO\r\n"
+        script_checks(shipped_catalogue(), "d.sql", "create trigger tr_db on database for drop_table as rollback\r\nGO\r\n"
                                "create trigger tr_srv on all server for create_login as print 1\r\n");
     ASSERT_EQ(in_scripts.size(), 2u);
     EXPECT_EQ(in_scripts[0].query, "select case when exists (select 1 from sys.triggers t where t.parent_class = 0 "
@@ -101,20 +102,24 @@ TEST(PackageChecks, ANameThatIsNotExactlyGbkIsNotCheckedAndNotSent) {
 
 TEST(ScriptChecks, EachBatchThatCreatesAnObjectGivesOneCheckThatItExists) {
     const std::vector<SchemaCheck> checks = script_checks(
-        "a.sql", "if object_id('pr_x') is not null drop procedure pr_x\r\nGO\r\n"
+        shipped_catalogue(), "a.sql", "if object_id('pr_x') is not null drop procedure pr_x\r\nGO\r\n"
                  "create procedure pr_x as begin select 1 end\r\nGO\r\n"
                  "create proc [it's] as begin select 2 end\r\nGO\r\n");
 
     ASSERT_EQ(expected_of(checks), (std::vector<std::string>{"procedure pr_x", "procedure it's"}));
     EXPECT_EQ(checks[0].query, "select case when object_id(N'pr_x') is null then 0 else 1 end");
     EXPECT_EQ(checks[1].query, "select case when object_id(N'[it''s]') is null then 0 else 1 end");
-    EXPECT_EQ(checks[0].made_by, "step 20170521, statement 50 (script a.sql, batch 2)");
-    EXPECT_EQ(checks[1].made_by, "step 20170521, statement 50 (script a.sql, batch 3)");
+    // Made by the rebuild, which ends the last step after its own statements.
+    const UpgradeStep& last = shipped_catalogue().steps().back();
+    const std::string rebuild =
+        "step " + std::string(last.key) + ", statement " + std::to_string(last.statements.size() + 1);
+    EXPECT_EQ(checks[0].made_by, rebuild + " (script a.sql, batch 2)");
+    EXPECT_EQ(checks[1].made_by, rebuild + " (script a.sql, batch 3)");
 }
 
 TEST(ScriptChecks, AScriptThatCreatesNoProcedureOrTriggerIsOneCheckThatCannotBeAsked) {
     const std::vector<SchemaCheck> checks =
-        script_checks("v.sql", "create view v_a as select 1 as x\r\nGO\r\ncreate function fn_b() returns int\r\n");
+        script_checks(shipped_catalogue(), "v.sql", "create view v_a as select 1 as x\r\nGO\r\ncreate function fn_b() returns int\r\n");
 
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_EQ(checks[0].expected, "the objects of script v.sql");
@@ -127,7 +132,7 @@ struct PlanFixture : ::testing::Test {
     TempDir dir;
     std::filesystem::path scripts = dir.path() / "32k" / "";
     std::filesystem::path package = dir.path() / "db.dat";
-    const std::size_t catalogue_checks = expected_schema_checks().size();
+    const std::size_t catalogue_checks = expected_schema_checks(shipped_catalogue()).size();
 
     std::vector<std::string> planned_after_the_catalogue(const VerificationPlan& plan) const {
         if (plan.checks.size() < catalogue_checks) return {"fewer checks than the catalogue's"};
@@ -141,7 +146,7 @@ TEST_F(PlanFixture, TheCatalogueThenTheScriptsInNameOrderThenThePackage) {
     dir.write("32k/notes.txt", procedure("pr_not_a_script"));
     dir.write("db.dat", write_package({{"pr_p_MS.sql", procedure("pr_p")}}));
 
-    const VerificationPlan plan = plan_verification(scripts, package, "MSS");
+    const VerificationPlan plan = plan_verification(shipped_catalogue(), scripts, package, "MSS");
 
     EXPECT_EQ(plan.problems, std::vector<std::string>{});
     EXPECT_EQ(planned_after_the_catalogue(plan),
@@ -152,8 +157,8 @@ TEST_F(PlanFixture, WhatCannotBeReadIsNamedAndTheRestIsStillChecked) {
     dir.write("32k/a.sql", procedure("pr_a"));
     dir.write("db.dat", write_package({{"pr_p_MS.sql", procedure("pr_p")}}) + "\r\n");
 
-    const VerificationPlan damaged = plan_verification(scripts, package, "MSS");
-    const VerificationPlan missing = plan_verification(dir.path() / "none" / "", dir.path() / "none.dat", "MSS");
+    const VerificationPlan damaged = plan_verification(shipped_catalogue(), scripts, package, "MSS");
+    const VerificationPlan missing = plan_verification(shipped_catalogue(), dir.path() / "none" / "", dir.path() / "none.dat", "MSS");
 
     // ASCII paths, with the platform's separators.
     const auto shown = [&](const std::filesystem::path& path) { return (dir.path() / path).string(); };
@@ -166,7 +171,7 @@ TEST_F(PlanFixture, WhatCannotBeReadIsNamedAndTheRestIsStillChecked) {
 }
 
 TEST_F(PlanFixture, NoScriptDirectoryAndNoPackageLeaveTheCatalogueAlone) {
-    const VerificationPlan plan = plan_verification({}, {}, "MSS");
+    const VerificationPlan plan = plan_verification(shipped_catalogue(), {}, {}, "MSS");
 
     EXPECT_EQ(plan.problems, std::vector<std::string>{});
     EXPECT_EQ(plan.checks.size(), catalogue_checks);

@@ -2,6 +2,7 @@
 
 #include "runtime/codepage.h"
 #include "upgrade/expected_schema.h"
+#include "upgrade/step_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ const Case kCases[] = {
 TEST(SchemaChecks, EachKindOfRowWritesItsQuery) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.expected);
-        const SchemaCheck check = schema_check(c.row);
+        const SchemaCheck check = schema_check(shipped_catalogue(), c.row);
         EXPECT_EQ(check.query, c.query);
         EXPECT_EQ(check.expected, c.expected);
     }
@@ -79,7 +80,7 @@ TEST(SchemaChecks, EachKindOfRowWritesItsQuery) {
 
 TEST(SchemaChecks, MadeByNamesStepStatementAndTheStatementsBeginning) {
     const auto made_by = [](const char* step, int number) {
-        return schema_check({{step, number}, table, "t", {}}).made_by;
+        return schema_check(shipped_catalogue(), {{step, number}, table, "t", {}}).made_by;
     };
     EXPECT_EQ(made_by("20170521", 45), "step 20170521, statement 45 (alter table t_im_flow add sheet_item varchar(20)  null)");
     // Up to the first tab, then cut at a blank; the Chinese caption stays whole.
@@ -93,8 +94,8 @@ TEST(SchemaChecks, MadeByNamesStepStatementAndTheStatementsBeginning) {
 // Constraint names in the catalogue were made up by one server; another
 // server that ran the same statements holds other names.
 TEST(SchemaChecks, NoCheckLooksForAKeyOrDefaultByName) {
-    const std::vector<SchemaCheck> checks = expected_schema_checks();
-    ASSERT_EQ(checks.size(), expected_objects().size());
+    const std::vector<SchemaCheck> checks = expected_schema_checks(shipped_catalogue());
+    ASSERT_EQ(checks.size(), expected_objects(shipped_catalogue()).size());
     for (const SchemaCheck& check : checks) {
         EXPECT_EQ(check.query.find("PK_"), std::string::npos) << check.query;
         EXPECT_EQ(check.query.find("pk_"), std::string::npos) << check.query;

@@ -3,6 +3,7 @@
 #include "scripted_session.h"
 #include "transcript.h"
 #include "upgrade/schema_checks.h"
+#include "upgrade/step_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST(VerifySchema, EveryCheckOfTheCatalogueIsSentOnceInOrderAndNothingElse) {
     Transcript transcript;
     ScriptedSession sqlca(transcript);
     sqlca.answer_prefix("select case when ", Answer::row("1"));
-    const std::vector<SchemaCheck> checks = expected_schema_checks();
+    const std::vector<SchemaCheck> checks = expected_schema_checks(shipped_catalogue());
 
     const SchemaVerification verification = verify_schema(sqlca, checks);
 
@@ -107,7 +108,7 @@ TEST(VerifySchema, OnlyOneAndZeroDecideEveryOtherAnswerCouldNotBeChecked) {
 TEST(VerifySchema, AMissingObjectCarriesWhatAndWhichStatementShouldHaveMadeIt) {
     Transcript transcript;
     ScriptedSession sqlca(transcript);
-    const std::vector<SchemaCheck> checks = expected_schema_checks();
+    const std::vector<SchemaCheck> checks = expected_schema_checks(shipped_catalogue());
     sqlca.answer_exact("select case when COL_LENGTH('t_im_flow', 'sheet_item') is null then 0 else 1 end",
                        Answer::row("0"));
     sqlca.answer_prefix("select case when ", Answer::row("1"));

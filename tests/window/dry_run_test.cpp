@@ -9,6 +9,7 @@
 #include "statements.h"
 #include "temp_dir.h"
 #include "upgrade/dry_session.h"
+#include "upgrade/step_catalogue.h"
 #include "window/click_actions.h"
 #include "window/w_db_upgrade.h"
 
@@ -70,7 +71,7 @@ protected:
     // step; the lock is granted to the real click and never asked for by the dry one.
     void connected(ScriptedSession& sqlca) const {
         sqlca.dbms = "MSS";
-        sqlca.answer_exact(kMarkerQuery, Answer::row("20170521"));
+        sqlca.answer_exact(kMarkerQuery, Answer::row(std::string(shipped_catalogue().final_marker())));
         sqlca.answer_exact(statements::kLockQuery, Answer::row("0"));
     }
 
@@ -93,7 +94,8 @@ TEST_P(DryRunTest, PrintsWhatTheRealClickSendsAndRefusesTheSameEntries) {
     connected(sqlca);
     Transcript printed;
     RecordingView view(printed);
-    DrySession dry(sqlca, [&printed](const std::string& line) { printed.add(from_ansi(line)); });
+    DrySession dry(sqlca, [&printed](const std::string& line) { printed.add(from_ansi(line)); },
+                   shipped_catalogue());
     click(dry, view);
 
     EXPECT_EQ(changes(printed.lines()), changes(real.lines()));

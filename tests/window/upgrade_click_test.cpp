@@ -1,5 +1,6 @@
 #include "window/click_actions.h"
 
+#include "added_step.h"
 #include "catalogue_lines.h"
 #include "map_settings.h"
 #include "procpack/package_format.h"
@@ -71,7 +72,7 @@ Lines operator+(Lines head, const Lines& tail) {
 // What the catalogue sends from the first entry of `step` on; the rebuild
 // finds the one script of the fixture's 32k directory.
 Lines catalogue_from(const std::string& step) {
-    return catalogue_lines(step, {.statement = [](const std::string& text) { return "exec: " + shown(text); },
+    return catalogue_lines(shipped_catalogue(), step, {.statement = [](const std::string& text) { return "exec: " + shown(text); },
                                   .after_commit = {"commit"},
                                   .rebuild = {"exec: \\nprint 'a'", "msgbox [提示] 存储过程重建成功"}});
 }
@@ -115,8 +116,11 @@ struct UpgradeFixture : ::testing::Test {
 
 TEST_F(UpgradeFixture, WithoutAMarkerRowCreatesItAndRunsAllThreeSteps) {
     marker_reads("00000000");  // what the query answers when the row is missing
+    // The checked-in transcript holds these steps; later ones have tests of their own.
+    w_db_upgrade three_steps{sqlca, view, settings, first_three_steps()};
+    three_steps.is_runpath = w.is_runpath;
 
-    const UpgradeOutcome outcome = cb_1_clicked(w);
+    const UpgradeOutcome outcome = cb_1_clicked(three_steps);
 
     EXPECT_TRUE(same_transcript(shown_transcript(), checked_in_transcript("full_run_from_no_marker_row.txt")));
     EXPECT_FALSE(outcome.stopped);
@@ -125,7 +129,7 @@ TEST_F(UpgradeFixture, WithoutAMarkerRowCreatesItAndRunsAllThreeSteps) {
     ASSERT_TRUE(outcome.steps->rebuild.has_value());
     EXPECT_TRUE(outcome.steps->rebuild->all_rebuilt());
     EXPECT_EQ(outcome.install, InstallOutcome::installed);
-    EXPECT_FALSE(w.controls().cb_1.enabled);
+    EXPECT_FALSE(three_steps.controls().cb_1.enabled);
     EXPECT_EQ(view.controls_changes, 1);
     EXPECT_FALSE(view.last_controls.cb_1.enabled);
 }
@@ -140,9 +144,9 @@ TEST_F(UpgradeFixture, Marker20151227StartsWithTheRenumberingOfF101) {
     EXPECT_EQ(transcript.lines()[4], "exec: update t_sys_menu set menu_id ='6701' where menu_id ='F101' ");
 }
 
-TEST_F(UpgradeFixture, Marker20170521RunsTheLastStepOnEveryRun) {
-    marker_reads("20170521");
-    const Lines expected = kMarkerRead + kStepsStart + catalogue_from("20170521") + closing(kInstalled);
+TEST_F(UpgradeFixture, TheFinalMarkerRunsTheLastStepOnEveryRun) {
+    marker_reads(final_marker());
+    const Lines expected = kMarkerRead + kStepsStart + catalogue_from(final_marker()) + closing(kInstalled);
 
     cb_1_clicked(w);
     EXPECT_TRUE(same_transcript(shown_transcript(), expected));

@@ -2,6 +2,7 @@
 // and `dbupgrade backup` against the peer, the backup taken after the lock and
 // before any change, a refused backup stopping the run with nothing changed.
 
+#include "catalogue_lines.h"
 #include "peer_run.h"
 
 #include "statements.h"
@@ -37,7 +38,7 @@ TEST_F(BackupRunFixture, RunBacksUpAfterTheLockAndBeforeTheFirstChange) {
     ASSERT_LT(lock + 3, batches.size());
     EXPECT_EQ(Lines(batches.begin() + long(lock), batches.begin() + long(lock) + 4),
               (Lines{kLockQuery, kProductVersionQuery, kBackup2000, kMarkerQuery}));
-    EXPECT_EQ(peer.marker(), "20170521");
+    EXPECT_EQ(peer.marker(), final_marker());
 }
 
 TEST_F(BackupRunFixture, ARefusedBackupStopsTheRunWithSevenAndChangesNothing) {

@@ -3,6 +3,7 @@
 // the TDS test peer (its marker row changing as the upgrade goes) or a
 // loopback port that refuses.
 
+#include "catalogue_lines.h"
 #include "loopback_socket.h"
 #include "peer_run.h"
 #include "procpack/package_format.h"
@@ -116,7 +117,7 @@ TEST_F(PeerRunFixture, WithoutAMarkerRowUpgradesRebuildsInstallsAndExitsWithZero
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(lines_of(result.out),
               (Lines{"a.sql", "a.sql完成", "[提示] 存储过程重建成功", "[Corvane商业管理软件] 更新成功！"}));
-    EXPECT_EQ(peer.marker(), "20170521");
+    EXPECT_EQ(peer.marker(), final_marker());
 }
 
 TEST_F(PeerRunFixture, FullRunRebuildsGbkScriptsInstallsThePackageAndExitsWithZero) {
@@ -126,7 +127,7 @@ TEST_F(PeerRunFixture, FullRunRebuildsGbkScriptsInstallsThePackageAndExitsWithZe
     const ProcessResult result = run();
 
     EXPECT_EQ(result.exit_status, 0) << result.out << result.err;
-    EXPECT_EQ(peer.marker(), "20170521");
+    EXPECT_EQ(peer.marker(), final_marker());
     EXPECT_NE(result.out.find("[Corvane商业管理软件] 更新成功！"), std::string::npos) << result.out;
     const Lines batches = peer.batches();
     EXPECT_EQ(std::count(batches.begin(), batches.end(), "\ncreate procedure p_会员 as\nselect 1"), 1);
@@ -167,7 +168,7 @@ TEST_F(PeerRunFixture, UnrecognisedMarkerIsResetAndExitsWithThree) {
 }
 
 TEST_F(PeerRunFixture, MissingPackageExitsWithFourUnlessProceduresAreLeftOut) {
-    peer.set_marker("20170521");
+    peer.set_marker(final_marker());
 
     const ProcessResult with_procs = run();
     EXPECT_EQ(with_procs.exit_status, 4);
@@ -226,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--dry-run"}, 5, "[Corvane商业管理软件] 读取数据库版本失败，升级操作被中断。"},
         ExitCase{"connection_lost_mid_step",
                  [](PeerRunFixture& f) {
-                     f.peer.set_marker("20170521");
+                     f.peer.set_marker(final_marker());
                      // the lock query, two marker reads, then the third statement of the step
                      f.peer.close_at_batch(kConnectionBatches + 1 + 2 + 3);
                  },
@@ -270,7 +271,7 @@ bool holds(const Lines& lines, const std::string& line) {
 }
 
 TEST_F(PeerRunFixture, DryRunPrintsWhatARunSendsAndSendsNothingButTheMarkerQuery) {
-    peer.set_marker("20170521");
+    peer.set_marker(final_marker());
     run_dir.write("db.dat", write_package({{"pr_MS_a.sql", script_of("pr_a")}, {"pr_MS_bad.sql", "select 1"}}));
 
     const ProcessResult without_procs = run({"--dry-run", "--no-procs"});
@@ -281,8 +282,8 @@ TEST_F(PeerRunFixture, DryRunPrintsWhatARunSendsAndSendsNothingButTheMarkerQuery
     ASSERT_GE(out.size(), 4u);
     // The lock is shown, not taken, and so is its release at the end.
     EXPECT_EQ(out[0], "select, not sent: " + statements::kLockQuery);
-    EXPECT_EQ(out[1], "marker: \"20170521\"");
-    EXPECT_EQ(out[2], "entry step: 20170521");
+    EXPECT_EQ(out[1], "marker: \"" + final_marker() + "\"");
+    EXPECT_EQ(out[2], "entry step: " + final_marker());
     EXPECT_EQ(out.back(), "exec: " + statements::kLockRelease);
     // The script's one batch between the lines that frame the file.
     const auto script = std::find(out.begin(), out.end(), "a.sql");
@@ -299,7 +300,7 @@ TEST_F(PeerRunFixture, DryRunPrintsWhatARunSendsAndSendsNothingButTheMarkerQuery
 
     const Lines batches = peer.batches();
     EXPECT_EQ(std::count_if(batches.begin(), batches.end(), changes_something), 0);
-    EXPECT_EQ(peer.marker(), "20170521");
+    EXPECT_EQ(peer.marker(), final_marker());
 }
 
 }  // namespace

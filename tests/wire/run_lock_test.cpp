@@ -2,6 +2,7 @@
 // `dbupgrade backup` against a peer whose lock another session holds, and two
 // `dbupgrade run` processes started against one database.
 
+#include "catalogue_lines.h"
 #include "peer_run.h"
 
 #include "statements.h"
@@ -54,7 +55,7 @@ TEST_F(PeerRunFixture, ServerWithoutTheLockProcedureRunsUnlockedAndSaysSo) {
     const Lines out = lines_of(result.out);
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.front(), "未能锁定数据库，继续升级");
-    EXPECT_EQ(peer.marker(), "20170521");
+    EXPECT_EQ(peer.marker(), final_marker());
 }
 
 // The first run holds the lock while the peer holds back its answer to the
@@ -79,7 +80,7 @@ TEST_F(PeerRunFixture, ASecondRunStopsAtTheLockWhileTheFirstRunsAndSendsNoChange
     ASSERT_GT(first_batches.size(), kConnectionBatches.size());
     EXPECT_EQ(first_batches[kConnectionBatches.size()], kLockQuery);
     EXPECT_EQ(first_batches.back(), statements::kLockRelease);
-    EXPECT_EQ(peer.marker(), "20170521");
+    EXPECT_EQ(peer.marker(), final_marker());
     EXPECT_EQ(peer.lock_holder("db_upgrade_pos"), std::nullopt);
 }
 

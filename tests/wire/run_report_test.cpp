@@ -2,6 +2,7 @@
 // peer, parsed back, for a full run (with a GBK server text and bytes that GBK
 // cannot map), a dry run, and a connection that is refused.
 
+#include "catalogue_lines.h"
 #include "loopback_socket.h"
 #include "peer_run.h"
 #include "procpack/package_format.h"
@@ -52,7 +53,7 @@ TEST_F(ReportFixture, AFullRunTellsEveryStatementScriptEntryAndMessage) {
     EXPECT_TRUE(std::regex_match(doc["started"].get<std::string>(), kIsoTime)) << doc["started"];
     EXPECT_TRUE(std::regex_match(doc["ended"].get<std::string>(), kIsoTime)) << doc["ended"];
     EXPECT_EQ(doc["marker_before"], "00000000");
-    EXPECT_EQ(doc["marker_after"], "20170521");
+    EXPECT_EQ(doc["marker_after"], final_marker());
     EXPECT_EQ(doc["exit_status"], result.exit_status);
 
     const json* lock = statement_with(doc, statements::kLockQuery);
@@ -78,7 +79,7 @@ TEST_F(ReportFixture, AFullRunTellsEveryStatementScriptEntryAndMessage) {
 
 TEST_F(ReportFixture, ADryRunSaysSoAndListsWhatWouldBeSent) {
     run_dir.write("db.dat", write_package({{"pr_MS_a.sql", script_of("pr_a")}}));
-    peer.set_marker("20170521");
+    peer.set_marker(final_marker());
 
     const ProcessResult result = run({"--dry-run", "--report", report_file.string()});
 
@@ -89,7 +90,7 @@ TEST_F(ReportFixture, ADryRunSaysSoAndListsWhatWouldBeSent) {
     ASSERT_NE(drop, nullptr);
     EXPECT_EQ((*drop)["outcome"], "not sent");
     EXPECT_EQ(doc["entries"], (json{{{"name", "pr_MS_a.sql"}, {"outcome", "not sent"}}}));
-    EXPECT_EQ(doc["marker_after"], "20170521");
+    EXPECT_EQ(doc["marker_after"], final_marker());
 }
 
 TEST_F(ReportFixture, ARefusedConnectionIsReportedWithItsMessages) {

@@ -17,8 +17,8 @@ const char* const kScriptB = "create procedure p_tab as\r\n\tselect 1\r\ngo\r\n"
 const Lines kScriptBatches{"batch: \ncreate procedure p_会员 as\nselect '会员积分查询'",
                            "batch: \ncreate procedure p_tab as\n\tselect 1"};
 
-Lines catalogue_from(const std::string& step) {
-    return catalogue_lines(step, {.statement = [](const std::string& text) { return "batch: " + text; },
+Lines catalogue_from(const std::string& step, const StepCatalogue& catalogue) {
+    return catalogue_lines(catalogue, step, {.statement = [](const std::string& text) { return "batch: " + text; },
                                   .after_commit = kCommitInAutoCommit,
                                   .rebuild = kScriptBatches});
 }

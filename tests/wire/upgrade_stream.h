@@ -1,5 +1,7 @@
 #pragma once
 
+#include "upgrade/step_catalogue.h"
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -30,8 +32,8 @@ extern const char* const kScriptA;
 extern const char* const kScriptB;
 extern const Lines kScriptBatches;
 
-// Every catalogue statement from `step` on, the script-directory rebuild as
-// kScriptBatches.
-Lines catalogue_from(const std::string& step);
+// Every statement of `catalogue` from `step` on, the script-directory rebuild
+// as kScriptBatches.
+Lines catalogue_from(const std::string& step, const StepCatalogue& catalogue = shipped_catalogue());
 
 Lines join(std::initializer_list<Lines> parts);

@@ -4,11 +4,13 @@
 #include "upgrade_stream.h"
 #include "wire_fixture.h"
 
+#include "catalogue_lines.h"
 #include "statements.h"
 #include "temp_dir.h"
 #include "runtime/session_fields.h"
 #include "window/click_actions.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -43,10 +45,9 @@ TEST_P(UpgradeRunTest, SendsTheCatalogueFromTheMarkedStep) {
     cb_1_clicked(w);
 
     EXPECT_EQ(peer.transcript(), GetParam().expected);
-    EXPECT_EQ(peer.marker(), GetParam().marker == std::nullopt || GetParam().marker == "20151227" ||
-                                     GetParam().marker == "20170521"
-                                 ? std::optional<std::string>("20170521")
-                                 : std::optional<std::string>("00000000"));
+    // A marker that names a step ends at the last one; any other is reset.
+    const bool names_a_step = !GetParam().marker || shipped_catalogue().entry_of(*GetParam().marker);
+    EXPECT_EQ(peer.marker(), names_a_step ? final_marker() : "00000000");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,15 +67,18 @@ TEST_F(UpgradeFixture, FullUpgradeSendsEveryStatementOnceAndEndsWithTheRights) {
     cb_1_clicked(w);
 
     const Lines batches = peer.batches();
-    // The lock, the marker read twice, its creation, 80 statements, two
-    // script batches, the lock's release.
-    EXPECT_EQ(batches.size(), 1u + 3u + 80u + kScriptBatches.size() + 1u);
+    // The lock, the marker read twice, its creation, every statement of the
+    // steps, two script batches, the lock's release.
+    const auto& entries = shipped_catalogue().entries();
+    const auto statements = std::size_t(std::count_if(
+        entries.begin(), entries.end(), [](const CatalogueEntry& entry) { return entry.kind == EntryKind::statement; }));
+    EXPECT_EQ(batches.size(), 1u + 3u + statements + kScriptBatches.size() + 1u);
     ASSERT_GE(batches.size(), 2u);
     EXPECT_EQ(batches.back(), statements::kLockRelease);
     EXPECT_EQ(batches[batches.size() - 2].rfind(kRightsInsert, 0), 0u) << batches[batches.size() - 2];
     EXPECT_EQ(batches[4], "insert into t_sys_menu values ( 'B404' , '系统重新建账' , 'w_sys_system_reset' , 'OTHR' , 'R' , "
                           "'NULL' , '110000' , '0' , '0' , '0' , '0' , NULL ) ");
-    EXPECT_EQ(peer.marker(), "20170521");
+    EXPECT_EQ(peer.marker(), final_marker());
     EXPECT_EQ(peer.lock_holder("db_upgrade_pos"), std::nullopt);
 }
 

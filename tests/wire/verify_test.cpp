@@ -9,6 +9,7 @@
 #include "upgrade/check_batches.h"
 #include "upgrade/database_verification.h"
 #include "upgrade/schema_checks.h"
+#include "upgrade/step_catalogue.h"
 #include "upgrade/verification_plan.h"
 
 #include <nlohmann/json.hpp>
@@ -43,7 +44,7 @@ const Lines kMissingLines{
 };
 
 // The catalogue's checks, the procedure of b.sql and the one of the package.
-const std::size_t kChecks = expected_schema_checks().size() + 2;
+const std::size_t kChecks = expected_schema_checks(shipped_catalogue()).size() + 2;
 
 std::string closing_line(std::size_t present, std::size_t missing, std::size_t not_checked) {
     return "verify: " + std::to_string(kChecks) + " checks: " + std::to_string(present) + " present, " +
@@ -212,8 +213,8 @@ struct LargeVerifyFixture : VerifyFixture {
         session.login_password = "qorbimt";
         session.connect();
         EXPECT_EQ(session.sql_code, 0) << session.sql_error_text;
-        const VerificationPlan plan = plan_verification(install_dir.path() / "32k" / "", run_dir.path() / "db.dat", "MSS");
-        EXPECT_EQ(plan.checks.size(), expected_schema_checks().size() + 1300);
+        const VerificationPlan plan = plan_verification(shipped_catalogue(), install_dir.path() / "32k" / "", run_dir.path() / "db.dat", "MSS");
+        EXPECT_EQ(plan.checks.size(), expected_schema_checks(shipped_catalogue()).size() + 1300);
         DatabaseVerification verification = verify_database(session, plan.checks);
         session.disconnect();
         return verification.schema;
@@ -235,7 +236,7 @@ std::vector<std::string> findings(const SchemaVerification& verification) {
 }
 
 TEST_F(LargeVerifyFixture, ManyChecksPerQueryFindWhatOneCheckPerQueryFinds) {
-    const std::size_t checks = expected_schema_checks().size() + 1300;
+    const std::size_t checks = expected_schema_checks(shipped_catalogue()).size() + 1300;
     const ProcessResult result = verify();
 
     EXPECT_EQ(result.exit_status, 8) << result.err;

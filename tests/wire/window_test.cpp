@@ -1,6 +1,7 @@
 // The window on the offscreen platform, connected to the peer through the
 // real client: one click on cb_1 runs the whole upgrade.
 
+#include "catalogue_lines.h"
 #include "map_settings.h"
 #include "qt/main_window.h"
 #include "recording_operator.h"
@@ -50,7 +51,7 @@ TEST_F(WindowWireFixture, ClickingTheUpgradeButtonRunsTheWholeUpgrade) {
 
     QTest::mouseClick(cb_1, Qt::LeftButton);
 
-    EXPECT_EQ(peer.marker(), "20170521");
+    EXPECT_EQ(peer.marker(), final_marker());
     EXPECT_FALSE(cb_1->isEnabled());
     auto* lb_2 = static_cast<QListWidget*>(control("lb_2"));
     ASSERT_NE(lb_2, nullptr);

@@ -6,6 +6,7 @@
 //   DBUP_WINDOWS_EXE  dbupgrade.exe
 //   DBUP_WINE_RUN     tests/win32/wine_run.sh, which runs it in WINEPREFIX
 
+#include "catalogue_lines.h"
 #include "runtime/codepage.h"
 #include "wine_fixture.h"
 #include "wine_programs.h"
@@ -32,7 +33,7 @@ TEST_F(WineRunCommand, UpgradeOfAChineseNamedDatabaseSendsTheCatalogueStreamThen
     const std::string output = from_ansi(result.out);
     EXPECT_EQ(result.exit_status, 0) << output << result.err;
     EXPECT_NE(output.find("[Corvane商业管理软件] 更新成功！"), std::string::npos) << output;
-    EXPECT_EQ(peer.marker(), "20170521");
+    EXPECT_EQ(peer.marker(), final_marker());
     EXPECT_EQ(peer.transcript(), whole_run());
 }
 

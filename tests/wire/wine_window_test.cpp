@@ -8,6 +8,7 @@
 //   DBUP_WINE_RUN       tests/win32/wine_run.sh, which runs them in WINEPREFIX
 //   DBUP_SCREENSHOT     where the picture of the window after the upgrade goes (PNG)
 
+#include "catalogue_lines.h"
 #include "background_process.h"
 #include "runtime/codepage.h"
 #include "wine_fixture.h"
@@ -77,7 +78,7 @@ TEST_F(WineWindow, UpgradeButtonRunsTheWholeUpgradeAndTheWindowShowsItsProgress)
     EXPECT_EQ(lines_of(result.driver.out),
               (Lines{"msgbox [提示] 存储过程重建成功", "msgbox [Corvane商业管理软件] 更新成功！", "lb_2: B.sql完成",
                      "lb_2: B.sql", "lb_2: a.sql完成", "lb_2: a.sql", "cb_1: disabled"}));
-    EXPECT_EQ(peer.marker(), "20170521");
+    EXPECT_EQ(peer.marker(), final_marker());
     // The same stream as from dbupgrade.exe: one engine behind both.
     EXPECT_EQ(peer.transcript(), whole_run());
 
