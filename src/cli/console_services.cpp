@@ -1,5 +1,6 @@
 #include "cli/console_services.h"
 
+#include "cli/progress_line.h"
 #include "cli/terminal_text.h"
 #include "runtime/codepage.h"
 #include "runtime/files.h"
@@ -24,4 +25,8 @@ std::string path_for_terminal(const std::filesystem::path& path) {
 
 void ConsoleServices::message_box(const std::string& title, const std::string& text) {
     out_ << '[' << on_one_line(for_terminal(title)) << "] " << on_one_line(for_terminal(text)) << std::endl;
+}
+
+void ConsoleServices::unit_started(UnitKind kind, int number, int total, const std::string& text) {
+    if (progress_ != nullptr) progress_->unit_started(kind, number, total, text);
 }

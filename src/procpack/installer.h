@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 class OperatorServices;
 class Session;
@@ -20,3 +21,8 @@ enum class InstallOutcome {
 // cannot be prepared is reported and passed over; the first failed create
 // ends the run, and so does a lost connection.
 InstallOutcome install_package(Session& sqlca, OperatorServices& ops, const std::filesystem::path& package_path);
+
+// How many entries of the package `package_path` install_package would run
+// for a server of kind `dbms`; 0 for a package that is missing or damaged.
+// Reads only the file.
+int count_package_entries(const std::filesystem::path& package_path, const std::string& dbms);
