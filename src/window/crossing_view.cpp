@@ -25,9 +25,15 @@ void CrossingView::controls_changed(const Controls& controls) {
 }
 
 void CrossingView::push_busy_pointer() {
-    cross([&] { push_busy_pointer_of(ops_); });
+    cross([&] {
+        ++busy_depth_;
+        push_busy_pointer_of(ops_);
+    });
 }
 
 void CrossingView::restore_pointer() {
-    cross([&] { restore_pointer_of(ops_); });
+    cross([&] {
+        --busy_depth_;
+        restore_pointer_of(ops_);
+    });
 }

@@ -38,7 +38,10 @@ protected:
 
     void push_busy_pointer() final;
     void restore_pointer() final;
+    // Whether the logic asked for the busy pointer; user-interface thread.
+    bool busy_pointer_shown() const { return busy_depth_ > 0; }
 
 private:
     OperatorServices& ops_;
+    int busy_depth_ = 0;
 };
