@@ -2,6 +2,7 @@
 
 #include "cli/console_services.h"
 #include "cli/terminal_text.h"
+#include "runtime/unit_texts.h"
 
 #include <chrono>
 #include <iostream>
@@ -41,8 +42,15 @@ bool ProgressLine::terminal_available() {
 #endif
 }
 
+// Standard error flushes standard output before each write as a rule; here
+// the watch does what that is for, and a flush from inside a drawing would
+// come back into it.
 ProgressLine::ProgressLine(std::ostream& err)
-    : err_(err), watch_(*this, *std::cout.rdbuf()), cout_buffer_(std::cout.rdbuf(&watch_)), ticker_([this] { tick(); }) {}
+    : err_(err),
+      err_tie_(err.tie(nullptr)),
+      watch_(*this, *std::cout.rdbuf()),
+      cout_buffer_(std::cout.rdbuf(&watch_)),
+      ticker_([this] { tick(); }) {}
 
 ProgressLine::~ProgressLine() {
     {
@@ -53,26 +61,38 @@ ProgressLine::~ProgressLine() {
     stop_.notify_all();
     ticker_.join();
     std::cout.rdbuf(cout_buffer_);
+    err_.tie(err_tie_);
 }
 
 void ProgressLine::unit_started(UnitKind kind, int number, int total, const std::string& ansi_text) {
     const std::lock_guard lock(mutex_);
-    progress_.unit_started(kind, number, total, name_for_terminal(ansi_text));
+    progress_.unit_started(kind, number, total, ansi_text);
     draw();
 }
 
 void ProgressLine::tick() {
     std::unique_lock lock(mutex_);
-    while (!stop_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; })) redraw();
+    // A unit starts at any moment: looking four times a second shows each of
+    // its seconds within a quarter of one.
+    while (!stop_.wait_for(lock, std::chrono::milliseconds(250), [this] { return stopping_; })) redraw();
 }
 
 void ProgressLine::redraw() {
-    if (!progress_.status_line().empty()) draw();
+    if (progress_.unit_text().empty()) return;
+    if (drawn_ && line() == drawn_line_) return;
+    draw();
+}
+
+// Names in the unit's text are escaped as `list` escapes them.
+std::string ProgressLine::line() const {
+    const long long seconds = progress_.seconds();
+    return counter(progress_.number(), progress_.total()) + name_for_terminal(progress_.unit_text()) +
+           (seconds >= 1 ? for_terminal(elapsed_text(seconds)) : std::string());
 }
 
 void ProgressLine::draw() {
-    err_ << kClearLine << counter(progress_.number(), progress_.total()) << for_terminal(progress_.status_line())
-         << std::flush;
+    drawn_line_ = line();
+    err_ << kClearLine << drawn_line_ << std::flush;
     drawn_ = true;
 }
 

@@ -47,13 +47,16 @@ private:
     void tick();
     // These three with mutex_ held.
     void redraw();  // the current unit, if any
+    std::string line() const;
     void draw();
     void clear();
 
     std::ostream& err_;
+    std::ostream* err_tie_;
     std::mutex mutex_;
     ActionProgress progress_;
     bool drawn_ = false;
+    std::string drawn_line_;  // as last drawn, for the terminal
     bool stopping_ = false;
     std::condition_variable stop_;
     OutputWatch watch_;

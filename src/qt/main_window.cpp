@@ -35,7 +35,9 @@ MainWindow::MainWindow(OperatorServices& ops, ClickActions actions)
     set_up_window();
     create_controls();
     connect_controls();
-    seconds_.setInterval(1000);
+    // A unit starts at any moment: looking four times a second shows each
+    // of its seconds within a quarter of one.
+    seconds_.setInterval(250);
     connect(&seconds_, &QTimer::timeout, this, [this] { show_progress(); });
 }
 

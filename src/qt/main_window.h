@@ -67,7 +67,7 @@ private:
     w_db_upgrade* w_ = nullptr;
     Controls shown_;  // the control states last shown, read without the logic while an action runs
     ActionProgress progress_;
-    QTimer seconds_;  // redraws the status line while an action runs
+    QTimer seconds_;  // redraws the status line while an action runs, as its seconds pass
     bool connecting_ = false;
     std::function<void()> end_program_;
     ActionRunner runner_;  // last: its worker ends before the rest goes

@@ -81,7 +81,9 @@ bool MainWindow::run_action(const WindowAction& action) {
     clear_units();
     progress_.action_started();
     show_progress();
-    SetTimer(window_, kSecondsTimer, 1000, nullptr);
+    // A unit starts at any moment: looking four times a second shows each of
+    // its seconds within a quarter of one.
+    SetTimer(window_, kSecondsTimer, 250, nullptr);
     return runner_.start(*w_, action, [this] { action_ended(); });
 }
 
@@ -118,8 +120,11 @@ void MainWindow::show_unit(UnitKind kind, int number, int total, const std::stri
 
 void MainWindow::show_progress() {
     HWND status = control("st_status");
-    SetWindowTextW(status, wide_from_ansi(progress_.status_line()).c_str());
-    InvalidateRect(status, nullptr, TRUE);
+    const std::wstring line = wide_from_ansi(progress_.status_line());
+    if (line != text_of(status)) {
+        SetWindowTextW(status, line.c_str());
+        InvalidateRect(status, nullptr, TRUE);
+    }
     show_bar(control("hpb_progress"), progress_.number(), progress_.total());
 }
 

@@ -25,8 +25,12 @@ void ActionProgress::action_ended() {
     number_ = total_;
 }
 
+long long ActionProgress::seconds(Clock::time_point now) const {
+    return std::chrono::duration_cast<std::chrono::seconds>(now - unit_start_).count();
+}
+
 std::string ActionProgress::status_line(Clock::time_point now) const {
     if (text_.empty()) return {};
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - unit_start_).count();
-    return seconds >= 1 ? text_ + elapsed_text(seconds) : text_;
+    const long long taken = seconds(now);
+    return taken >= 1 ? text_ + elapsed_text(taken) : text_;
 }

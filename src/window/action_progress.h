@@ -20,8 +20,11 @@ public:
     // The bar at its end, the line empty.
     void action_ended();
 
-    // ANSI (GBK) text.
+    // ANSI (GBK) text: the unit's text, then its seconds once it has taken one.
     std::string status_line(Clock::time_point now = Clock::now()) const;
+    // The parts of the line: the unit's text (empty: none), the whole seconds it has taken.
+    const std::string& unit_text() const { return text_; }
+    long long seconds(Clock::time_point now = Clock::now()) const;
     // The unit's number across the run and the run's total; total 0 while busy.
     int number() const { return number_; }
     int total() const { return total_; }

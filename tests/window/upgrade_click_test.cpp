@@ -163,7 +163,9 @@ TEST_F(UpgradeFixture, ReportsEveryUnitOnceNumberedAcrossTheRun) {
     const auto statements = std::count_if(catalogue.begin(), catalogue.end(), [](const CatalogueEntry& entry) {
         return entry.step == "20170521" && entry.kind == EntryKind::statement;
     });
-    const std::string of = "/" + std::to_string(statements + 1) + " ";
+    std::string of = "/";
+    of += std::to_string(statements + 1);
+    of += ' ';
     Lines expected;
     int statement = 0;
     for (const CatalogueEntry& entry : catalogue) {
