@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
@@ -39,6 +41,10 @@ MainWindow::MainWindow(OperatorServices& ops, ClickActions actions)
     // of its seconds within a quarter of one.
     seconds_.setInterval(250);
     connect(&seconds_, &QTimer::timeout, this, [this] { show_progress(); });
+}
+
+MainWindow::~MainWindow() {
+    while (runner_.running()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 void MainWindow::attach(w_db_upgrade& w) {

@@ -26,6 +26,9 @@ class w_db_upgrade;
 class MainWindow : public QWidget, public CrossingView {
 public:
     MainWindow(OperatorServices& ops, ClickActions actions);
+    // Waits for a running action to end, serving its calls meanwhile: its
+    // worker may be waiting on this thread.
+    ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 

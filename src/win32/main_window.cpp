@@ -48,6 +48,11 @@ MainWindow::MainWindow(HINSTANCE instance, OperatorServices& ops, ClickActions a
 }
 
 MainWindow::~MainWindow() {
+    while (runner_.running()) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
     if (window_ != nullptr) DestroyWindow(window_);
 }
 

@@ -33,6 +33,8 @@ class MainWindow : public CrossingView, private MessageHandler {
 public:
     // Creates the window and its controls, hidden.
     MainWindow(HINSTANCE instance, OperatorServices& ops, ClickActions actions);
+    // Waits for a running action to end, serving its calls meanwhile (its
+    // worker may be waiting on this thread), then destroys the window.
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
