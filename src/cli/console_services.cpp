@@ -1,6 +1,7 @@
 #include "cli/console_services.h"
 
 #include "cli/commands.h"
+#include "cli/progress_line.h"
 #include "cli/terminal_text.h"
 #include "runtime/codepage.h"
 #include "runtime/files.h"
@@ -37,4 +38,8 @@ int status_with_output_checked(int exit_status) {
     static std::atomic<bool> told{false};
     if (!told.exchange(true)) std::cerr << "dbupgrade: cannot write standard output\n";
     return exit_status == kExitDone ? kExitUsage : exit_status;
+}
+
+void ConsoleServices::unit_started(UnitKind kind, int number, int total, const std::string& text) {
+    if (progress_ != nullptr) progress_->unit_started(kind, number, total, text);
 }

@@ -6,16 +6,20 @@
 #include <iosfwd>
 #include <string>
 
+class ProgressLine;
+
 // The operator services of the command: every message box becomes one line
 // "[title] text" on the output, as UTF-8, its line breaks shown as \n and its
 // other control characters escaped (line_for_terminal); a beep and the
-// pointer show nothing.
+// pointer show nothing; each unit started goes to `progress`, when there is
+// one.
 class ConsoleServices : public OperatorServices {
 public:
-    explicit ConsoleServices(std::ostream& out) : out_(out) {}
+    explicit ConsoleServices(std::ostream& out, ProgressLine* progress = nullptr) : out_(out), progress_(progress) {}
 
     void message_box(const std::string& title, const std::string& text) override;
     void beep(int) override {}
+    void unit_started(UnitKind kind, int number, int total, const std::string& text) override;
 
 protected:
     void push_busy_pointer() override {}
@@ -23,6 +27,7 @@ protected:
 
 private:
     std::ostream& out_;
+    ProgressLine* progress_;
 };
 
 // An ANSI (GBK) text as the terminal shows it.

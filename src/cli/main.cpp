@@ -18,7 +18,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"run", run_command,
      "run [--settings FILE] [--run-dir DIR] [--no-procs] [--dry-run] [--backup-to SERVER_FILE] [--report FILE]\n"
-     "                [--verify]"},
+     "                [--verify] [--no-progress]"},
     {"backup", backup_command, "backup SERVER_FILE [--settings FILE]"},
     {"verify", verify_command, "verify [--settings FILE] [--run-dir DIR]"},
     {"pack", pack_command, "pack SRC_DIR [-o FILE]"},

@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/console_services.h"
 #include "cli/console_view.h"
+#include "cli/progress_line.h"
 #include "cli/report_recorder.h"
 #include "cli/report_target.h"
 #include "cli/report_time.h"
@@ -27,13 +28,14 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
 
 constexpr std::string_view kSynopsis =
     "run [--settings FILE] [--run-dir DIR] [--no-procs] [--dry-run] [--backup-to SERVER_FILE] [--report FILE]\n"
-    "    [--verify]\n"
+    "    [--verify] [--no-progress]\n"
     "  SERVER_FILE is a path on the database server's file system, not on this computer;\n"
     "  --verify checks afterwards that the database holds what the run was meant to give it";
 
@@ -43,6 +45,7 @@ struct RunOptions {
     bool no_procs = false;
     bool dry_run = false;
     bool verify = false;
+    bool no_progress = false;
     std::string backup_to;    // as given; empty: no backup
     std::string report_file;  // as given; empty: no report
 };
@@ -59,6 +62,7 @@ bool parse_run_options(Arguments args, RunOptions& options, int& exit_status) {
     options.no_procs = take_flag(args, "--no-procs");
     options.dry_run = take_flag(args, "--dry-run");
     options.verify = take_flag(args, "--verify");
+    options.no_progress = take_flag(args, "--no-progress");
     ParsedArguments parsed;
     if (!parse_arguments(args, kSynopsis, 0, {"--settings", "--run-dir", "--backup-to", "--report"}, parsed, exit_status))
         return false;
@@ -168,7 +172,10 @@ int connect_and_upgrade(const RunOptions& options, const std::string& backup_pat
     const std::filesystem::path runpath = run_directory_argument(options.run_dir);
     ReportRecorder recorder(report, runpath / "db.dat", /*keep_statements=*/!options.report_file.empty());
     ReportingSession sqlca(connected, recorder, /*sends_changes=*/true);
-    ConsoleServices ops(std::cout);
+    // On a terminal, unless switched off: standard output stays as it is either way.
+    std::optional<ProgressLine> progress;
+    if (!options.no_progress && ProgressLine::terminal_available()) progress.emplace(std::cerr);
+    ConsoleServices ops(std::cout, progress ? &*progress : nullptr);
     ConsoleView console(ops, std::cout);
     ReportingView view(console, recorder);
     w_db_upgrade w(sqlca, view, *settings);

@@ -11,10 +11,17 @@
 #include "runtime/lost_connection.h"
 #include "runtime/operator_services.h"
 #include "runtime/session.h"
+#include "runtime/unit_texts.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
+
+int entries_meant_for(const std::string& dbms, const std::vector<EntryView>& entries) {
+    return int(std::count_if(entries.begin(), entries.end(),
+                             [&dbms](const EntryView& entry) { return entry_meant_for(dbms, entry.name); }));
+}
 
 void report_update_failed(OperatorServices& ops, const std::string& error_text) {
     ops.beep(1);
@@ -59,9 +66,11 @@ InstallOutcome install_entries(Session& sqlca, OperatorServices& ops, const std:
     // when it refuses an entry.
     std::string ls_drop;
     bool rejected = false;
+    ops.expect_units(UnitKind::entry, entries_meant_for(sqlca.dbms, entries));
     for (const EntryView& entry : entries) {
         if (!entry_meant_for(sqlca.dbms, entry.name)) continue;
         const std::string ls_file(entry.name);
+        ops.start_unit(UnitKind::entry, unit_text_entry(ls_file));
         std::string ls_create = reverse_bytes(entry.reversed_body);
         if (!wf_get_sql_go(ls_create, ls_drop)) {
             ops.message_box(gs_appname(), ls_file + procpack_texts().syntax_error_suffix);
@@ -96,4 +105,11 @@ InstallOutcome install_package(Session& sqlca, OperatorServices& ops, const std:
         return InstallOutcome::package_damaged;
     }
     return install_entries(sqlca, ops, split.entries);
+}
+
+int count_package_entries(const std::filesystem::path& package_path, const std::string& dbms) {
+    MappedFile package;
+    if (!package.open(package_path)) return 0;
+    const PackageSplit split = split_package(package.bytes());
+    return split.damaged ? 0 : entries_meant_for(dbms, split.entries);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 class OperatorServices;
 class Session;
@@ -23,3 +24,8 @@ enum class InstallOutcome {
 // replace, and ends the run; a lost connection ends it too, sending nothing
 // more.
 InstallOutcome install_package(Session& sqlca, OperatorServices& ops, const std::filesystem::path& package_path);
+
+// How many entries of the package `package_path` install_package would run
+// for a server of kind `dbms`; 0 for a package that is missing or damaged.
+// Reads only the file.
+int count_package_entries(const std::filesystem::path& package_path, const std::string& dbms);

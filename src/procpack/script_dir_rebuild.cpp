@@ -9,6 +9,7 @@
 #include "runtime/operator_services.h"
 #include "runtime/session.h"
 #include "runtime/settings.h"
+#include "runtime/unit_texts.h"
 
 namespace {
 
@@ -102,6 +103,12 @@ std::filesystem::path script_directory(const Settings& settings) {
     return ls_sql_dir / "32k" / "";
 }
 
+int count_scripts(const Settings& settings) {
+    ListBox listing;
+    listing.fill_from_directory(script_directory(settings), "*.sql");
+    return listing.count();
+}
+
 RebuildOutcome rebuild_from_script_dir(Session& sqlca, OperatorServices& ops, const Settings& settings,
                                        ListBox& listing, ListBox& progress) {
     const std::filesystem::path ls_sql_dir = script_directory(settings);
@@ -113,8 +120,10 @@ RebuildOutcome rebuild_from_script_dir(Session& sqlca, OperatorServices& ops, co
         return outcome;
     }
     report_unnamed_scripts(progress, report, outcome);
+    ops.expect_units(UnitKind::script, listing.count());
     for (int i = 1; i <= listing.count(); ++i) {
         const std::string ls_file = listing.item(i);
+        ops.start_unit(UnitKind::script, unit_text_script(ls_file));
         if (!ScriptRun{sqlca, ops, progress, ls_file, outcome}.run(ls_sql_dir / listing.file_name(i))) return outcome;
     }
     show_closing_message(ops, outcome.failed_batches);

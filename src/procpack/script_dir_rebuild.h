@@ -25,6 +25,10 @@ struct RebuildOutcome {
     bool all_rebuilt() const { return directory_found && failed_batches == 0 && !connection_lost; }
 };
 
+// How many *.sql files the installed script directory holds, as the rebuild
+// would list them; reads only the directory.
+int count_scripts(const Settings& settings);
+
 // Runs every *.sql entry of the installed script directory, listed into
 // `listing` in name order (letter case ignored), batch by batch on `sqlca`.
 // Each file puts its name at the top of `progress` when it starts, a line

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPalette>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -23,6 +24,13 @@ QLabel* create_static_text(const ControlSpec& spec, QWidget* parent) {
     return label;
 }
 
+// A plain bar, as the native one: the status line says what it counts.
+QProgressBar* create_progress_bar(QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
+    bar->setTextVisible(false);
+    return bar;
+}
+
 QWidget* create_widget(const ControlSpec& spec, QWidget* parent) {
     const QString text = QString::fromUtf8(spec.text);
     switch (spec.kind) {
@@ -31,6 +39,7 @@ QWidget* create_widget(const ControlSpec& spec, QWidget* parent) {
         case ControlKind::check_box: return new QCheckBox(text, parent);
         case ControlKind::command_button: return new QPushButton(text, parent);
         case ControlKind::list_box: return new QListWidget(parent);
+        case ControlKind::progress_bar: return create_progress_bar(parent);
     }
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "qt/application.h"
 #include "qt/font_fallbacks.h"
+#include "qt/translation.h"
 
 #include <QApplication>
 
@@ -8,6 +9,7 @@ int main(int argc, char* argv[]) {
     // program itself reads no argument.
     QApplication qt(argc, argv);
     install_font_fallbacks();
+    install_qt_translation();
     db_upgrade_pos application;
     return application.run();
 }

@@ -4,6 +4,7 @@
 #include "qt/qt_text.h"
 #include "window/control_table.h"
 #include "window/w_db_upgrade.h"
+#include "window/window_open.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -11,7 +12,13 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QIcon>
+#include <QLabel>
 #include <QListWidget>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QThread>
+
+#include <cstdlib>
 
 namespace {
 
@@ -23,17 +30,28 @@ void show_all(const ListBox& model, QListWidget& view) {
 }  // namespace
 
 MainWindow::MainWindow(OperatorServices& ops, ClickActions actions)
-    : ForwardingView(ops), actions_(std::move(actions)) {
+    : CrossingView(ops),
+      actions_(std::move(actions)),
+      end_program_([] { std::_Exit(0); }),
+      runner_([this](const std::function<void()>& call) { cross(call); }) {
     set_up_window();
     create_controls();
     connect_controls();
+    // A unit starts at any moment: looking four times a second shows each
+    // of its seconds within a quarter of one.
+    seconds_.setInterval(250);
+    connect(&seconds_, &QTimer::timeout, this, [this] { show_progress(); });
+}
+
+MainWindow::~MainWindow() {
+    while (runner_.running()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 void MainWindow::attach(w_db_upgrade& w) {
     w_ = &w;
-    controls_changed(w.controls());
-    list_reset(w.lb_1);
-    list_reset(w.lb_2);
+    show_controls(w.controls());
+    show_list(w.lb_1);
+    show_list(w.lb_2);
 }
 
 void MainWindow::set_up_window() {
@@ -65,12 +83,29 @@ void MainWindow::connect_controls() {
                 [this, action] { run_action(*action); });
     }
     connect(static_cast<QAbstractButton*>(control("cb_2")), &QAbstractButton::clicked, this, &QWidget::close);
-    connect(static_cast<QCheckBox*>(control("cbx_proc")), &QCheckBox::toggled, this, [this](bool checked) {
-        if (w_ != nullptr) cbx_proc_toggled(*w_, checked);
-    });
+    connect(static_cast<QCheckBox*>(control("cbx_proc")), &QCheckBox::toggled, this,
+            [this](bool checked) { check_box_toggled(checked); });
 }
 
-void MainWindow::controls_changed(const Controls& controls) {
+// While an action runs the logic is the worker's: a tick would change what
+// the running click reads, so the box goes back to what the logic holds.
+void MainWindow::check_box_toggled(bool checked) {
+    if (w_ == nullptr || checked == shown_.cbx_proc_checked) return;
+    if (runner_.running())
+        static_cast<QCheckBox*>(control("cbx_proc"))->setChecked(shown_.cbx_proc_checked);
+    else
+        cbx_proc_toggled(*w_, checked);
+}
+
+void MainWindow::cross(const std::function<void()>& call) {
+    if (QThread::currentThread() == thread())
+        call();
+    else
+        QMetaObject::invokeMethod(this, [&call] { call(); }, Qt::BlockingQueuedConnection);
+}
+
+void MainWindow::show_controls(const Controls& controls) {
+    shown_ = controls;
     for (const FollowedControl& followed : followed_controls()) {
         const ControlState& state = controls.*followed.state;
         QWidget* widget = control(followed.name);
@@ -80,29 +115,52 @@ void MainWindow::controls_changed(const Controls& controls) {
     static_cast<QCheckBox*>(control("cbx_proc"))->setChecked(controls.cbx_proc_checked);
 }
 
-void MainWindow::line_inserted(const ListBox& list, int position, const std::string& text) {
-    auto* view = static_cast<QListWidget*>(control(list.name().c_str()));
-    view->insertItem(position - 1, to_qstring(text));
-    if (list.name() != "lb_2") return;
-    // The progress list fills during a long synchronous run. Its view lays out
-    // new rows on a timer, which the running action would hold up; laid out
-    // now, the next pass of events paints them, and the operator can watch.
-    // User input is not processed then.
-    view->doItemsLayout();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+void MainWindow::show_line(const ListBox& list, int position, const std::string& text) {
+    static_cast<QListWidget*>(control(list.name().c_str()))->insertItem(position - 1, to_qstring(text));
 }
 
-void MainWindow::list_reset(const ListBox& list) { show_all(list, *static_cast<QListWidget*>(control(list.name().c_str()))); }
+void MainWindow::show_list(const ListBox& list) {
+    show_all(list, *static_cast<QListWidget*>(control(list.name().c_str())));
+}
+
+void MainWindow::show_unit(UnitKind kind, int number, int total, const std::string& text) {
+    progress_.unit_started(kind, number, total, text);
+    show_progress();
+}
+
+void MainWindow::show_progress() {
+    static_cast<QLabel*>(control("st_status"))->setText(to_qstring(progress_.status_line()));
+    auto* bar = static_cast<QProgressBar*>(control("hpb_progress"));
+    bar->setRange(0, progress_.total());
+    bar->setValue(progress_.number());
+}
 
 QWidget* MainWindow::control(const char* name) const {
     return findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
 }
 
-void MainWindow::run_action(const WindowAction& action) {
-    if (w_ != nullptr) runner_.run(*w_, action);
+bool MainWindow::run_action(const WindowAction& action) {
+    if (w_ == nullptr || !action || runner_.running()) return false;
+    clear_units();
+    progress_.action_started();
+    show_progress();
+    seconds_.start();
+    return runner_.start(*w_, action, [this] { action_ended(); });
+}
+
+void MainWindow::run_postopen() {
+    connecting_ = run_action([](w_db_upgrade& w) { ue_postopen(w); });
+}
+
+void MainWindow::action_ended() {
+    connecting_ = false;
+    seconds_.stop();
+    progress_.action_ended();
+    show_progress();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (connecting_) end_program_();
     if (runner_.running())
         event->ignore();
     else

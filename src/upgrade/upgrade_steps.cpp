@@ -4,6 +4,7 @@
 #include "runtime/lost_connection.h"
 #include "runtime/operator_services.h"
 #include "runtime/session.h"
+#include "runtime/unit_texts.h"
 #include "upgrade/step_catalogue.h"
 #include "upgrade/upgrade_texts.h"
 #include "upgrade/version_marker.h"
@@ -30,11 +31,29 @@ StepsEnd interrupt_upgrade(Session& sqlca, OperatorServices& ops) {
     return StepsEnd::interrupted;
 }
 
+bool is_statement(const CatalogueEntry& entry) { return entry.kind != EntryKind::script_dir_rebuild; }
+
+// Statement `at` of the catalogue as a unit of the run: its step and its
+// place among that step's statements.
+std::string statement_unit(const std::vector<CatalogueEntry>& catalogue, std::size_t at) {
+    int i = 0;
+    int n = 0;
+    for (std::size_t k = 0; k < catalogue.size(); ++k) {
+        if (catalogue[k].step != catalogue[at].step || !is_statement(catalogue[k])) continue;
+        ++n;
+        if (k <= at) ++i;
+    }
+    return unit_text_statement(catalogue[at].step, i, n);
+}
+
 StepsOutcome run_from(Session& sqlca, OperatorServices& ops, const StepCatalogue& steps, std::size_t entry,
                       const std::function<RebuildOutcome()>& rebuild_script_dir) {
     StepsOutcome outcome;
     const auto& catalogue = steps.entries();
+    ops.expect_units(UnitKind::statement,
+                     int(std::count_if(catalogue.begin() + std::ptrdiff_t(entry), catalogue.end(), is_statement)));
     for (std::size_t i = entry; i < catalogue.size(); ++i) {
+        if (is_statement(catalogue[i])) ops.start_unit(UnitKind::statement, statement_unit(catalogue, i));
         if (!run_entry(sqlca, ops, catalogue[i], rebuild_script_dir, outcome)) {
             outcome.end = StepsEnd::stopped;
             break;

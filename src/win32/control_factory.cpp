@@ -2,6 +2,8 @@
 
 #include "win32/win32_text.h"
 
+#include <commctrl.h>
+
 namespace {
 
 struct ClassAndStyle {
@@ -19,6 +21,7 @@ ClassAndStyle class_and_style(ControlKind kind) {
         // whole number of lines.
         case ControlKind::list_box:
             return {L"LISTBOX", LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP};
+        case ControlKind::progress_bar: return {PROGRESS_CLASSW, PBS_SMOOTH};
     }
     return {L"STATIC", 0};
 }
@@ -60,6 +63,12 @@ const ControlSpec* control_spec(int id) {
 }
 
 HWND create_control(const ControlSpec& spec, HWND parent) {
+    if (spec.kind == ControlKind::progress_bar) {
+        // The bar's class is the common controls' own; registering is cheap
+        // and harmless when done already.
+        INITCOMMONCONTROLSEX classes{sizeof classes, ICC_PROGRESS_CLASS};
+        InitCommonControlsEx(&classes);
+    }
     const ClassAndStyle kind = class_and_style(spec.kind);
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
     // Siblings overlap (the banner title lies on its panel, the group box

@@ -1,5 +1,7 @@
 #include "win32/control_painting.h"
 
+#include "win32/win32_text.h"
+
 #include <string>
 
 namespace {
@@ -25,12 +27,6 @@ COLORREF background_colour(const ControlSpec& spec) { return colour_of(spec.back
 HBRUSH solid_brush(HDC dc, COLORREF colour) {
     SetDCBrushColor(dc, colour);
     return static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
-}
-
-std::wstring text_of(HWND control) {
-    std::wstring text(size_t(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(size_t(GetWindowTextW(control, text.data(), int(text.size()))));
-    return text;
 }
 
 }  // namespace

@@ -7,16 +7,36 @@
 #include "window/w_db_upgrade.h"
 #include "window/window_open.h"
 
+#include <commctrl.h>
+
 #include <string_view>
 
 namespace {
 
-constexpr UINT kUePostopen = WM_APP + 1;
+// A call of the worker: lparam points at the std::function to run.
+constexpr UINT kCrossedCall = WM_APP + 1;
+constexpr UINT kUePostopen = WM_APP + 3;
+constexpr UINT_PTR kSecondsTimer = 1;
+
+// A bar with no total yet runs to and fro (the connection, the lock).
+void show_bar(HWND bar, int number, int total) {
+    const LONG_PTR style = GetWindowLongPtrW(bar, GWL_STYLE);
+    const bool busy = total == 0;
+    if (busy != ((style & PBS_MARQUEE) != 0))
+        SetWindowLongPtrW(bar, GWL_STYLE, busy ? style | PBS_MARQUEE : style & ~LONG_PTR(PBS_MARQUEE));
+    SendMessageW(bar, PBM_SETMARQUEE, busy ? TRUE : FALSE, 0);
+    if (busy) return;
+    SendMessageW(bar, PBM_SETRANGE32, 0, total);
+    SendMessageW(bar, PBM_SETPOS, WPARAM(number), 0);
+}
 
 }  // namespace
 
 MainWindow::MainWindow(HINSTANCE instance, OperatorServices& ops, ClickActions actions)
-    : ForwardingView(ops), actions_(std::move(actions)) {
+    : CrossingView(ops),
+      actions_(std::move(actions)),
+      end_program_([] { ExitProcess(0); }),
+      runner_([this](const std::function<void()>& call) { cross(call); }) {
     const WindowSpec& spec = window_spec();
     const Scaling scaling = screen_scaling();
     const PixelSize size = to_pixels(spec.width_units, spec.height_units);
@@ -28,14 +48,19 @@ MainWindow::MainWindow(HINSTANCE instance, OperatorServices& ops, ClickActions a
 }
 
 MainWindow::~MainWindow() {
+    while (runner_.running()) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
     if (window_ != nullptr) DestroyWindow(window_);
 }
 
 void MainWindow::attach(w_db_upgrade& w) {
     w_ = &w;
-    controls_changed(w.controls());
-    list_reset(w.lb_1);
-    list_reset(w.lb_2);
+    show_controls(w.controls());
+    show_list(w.lb_1);
+    show_list(w.lb_2);
 }
 
 void MainWindow::create_controls(const Scaling& scaling) {
@@ -49,13 +74,35 @@ void MainWindow::lay_out(const Scaling& scaling) {
     fonts_ = std::move(fonts);  // the previous fonts go only now that no control uses them
 }
 
-void MainWindow::post_ue_postopen() { PostMessageW(window_, kUePostopen, 0, 0); }
-
-void MainWindow::run_action(const WindowAction& action) {
-    if (w_ != nullptr) runner_.run(*w_, action);
+void MainWindow::cross(const std::function<void()>& call) {
+    if (GetCurrentThreadId() == thread_)
+        call();
+    else
+        SendMessageW(window_, kCrossedCall, 0, reinterpret_cast<LPARAM>(&call));
 }
 
-void MainWindow::controls_changed(const Controls& controls) {
+bool MainWindow::run_action(const WindowAction& action) {
+    if (w_ == nullptr || !action || runner_.running()) return false;
+    clear_units();
+    progress_.action_started();
+    show_progress();
+    // A unit starts at any moment: looking four times a second shows each of
+    // its seconds within a quarter of one.
+    SetTimer(window_, kSecondsTimer, 250, nullptr);
+    return runner_.start(*w_, action, [this] { action_ended(); });
+}
+
+void MainWindow::post_ue_postopen() { PostMessageW(window_, kUePostopen, 0, 0); }
+
+void MainWindow::action_ended() {
+    connecting_ = false;
+    KillTimer(window_, kSecondsTimer);
+    progress_.action_ended();
+    show_progress();
+}
+
+void MainWindow::show_controls(const Controls& controls) {
+    shown_ = controls;
     for (const FollowedControl& followed : followed_controls()) {
         const ControlState& state = controls.*followed.state;
         HWND widget = control(followed.name);
@@ -65,32 +112,55 @@ void MainWindow::controls_changed(const Controls& controls) {
     SendMessageW(control("cbx_proc"), BM_SETCHECK, controls.cbx_proc_checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void MainWindow::line_inserted(const ListBox& list, int position, const std::string& text) {
-    HWND view = control(list.name().c_str());
-    insert_line(view, position, text);
-    if (list.name() != "lb_2") return;
-    // The progress list fills during a long run that holds this thread.
-    // Painted now, each line shows as it comes; no message is dispatched, so
-    // no click can start anything in between.
-    UpdateWindow(view);
+void MainWindow::show_line(const ListBox& list, int position, const std::string& text) {
+    insert_line(control(list.name().c_str()), position, text);
 }
 
-void MainWindow::list_reset(const ListBox& list) { show_all(control(list.name().c_str()), list); }
+void MainWindow::show_list(const ListBox& list) { show_all(control(list.name().c_str()), list); }
+
+void MainWindow::show_unit(UnitKind kind, int number, int total, const std::string& text) {
+    progress_.unit_started(kind, number, total, text);
+    show_progress();
+}
+
+void MainWindow::show_progress() {
+    HWND status = control("st_status");
+    const std::wstring line = wide_from_ansi(progress_.status_line());
+    if (line != text_of(status)) {
+        SetWindowTextW(status, line.c_str());
+        InvalidateRect(status, nullptr, TRUE);
+    }
+    show_bar(control("hpb_progress"), progress_.number(), progress_.total());
+}
 
 HWND MainWindow::control(const char* name) const { return GetDlgItem(window_, control_id(name)); }
+
+// While an action runs the logic is the worker's: a tick would change what
+// the running click reads, so the box goes back to what the logic holds.
+void MainWindow::check_box_clicked() {
+    const bool checked = SendMessageW(control("cbx_proc"), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    if (w_ == nullptr || checked == shown_.cbx_proc_checked) return;
+    if (runner_.running())
+        SendMessageW(control("cbx_proc"), BM_SETCHECK, shown_.cbx_proc_checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    else
+        cbx_proc_toggled(*w_, checked);
+}
+
+void MainWindow::close_asked() {
+    if (connecting_) end_program_();
+    if (!runner_.running()) DestroyWindow(window_);
+}
 
 void MainWindow::clicked(int id) {
     const ControlSpec* spec = control_spec(id);
     if (spec == nullptr) return;
     const std::string_view name = spec->name;
-    if (name == "cb_2") {
+    if (name == "cb_2")
         SendMessageW(window_, WM_CLOSE, 0, 0);
-    } else if (name == "cbx_proc") {
-        const bool checked = SendMessageW(control("cbx_proc"), BM_GETCHECK, 0, 0) == BST_CHECKED;
-        if (w_ != nullptr) cbx_proc_toggled(*w_, checked);
-    } else if (const WindowAction* action = actions_.action_for(name)) {
+    else if (name == "cbx_proc")
+        check_box_clicked();
+    else if (const WindowAction* action = actions_.action_for(name))
         run_action(*action);
-    }
 }
 
 LRESULT MainWindow::handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -123,11 +193,26 @@ LRESULT MainWindow::handle_message(HWND window, UINT message, WPARAM wparam, LPA
         case WM_ERASEBKGND:
             erase_window_background(window, reinterpret_cast<HDC>(wparam));
             return 1;
-        case kUePostopen:
-            run_action([](w_db_upgrade& w) { ue_postopen(w); });
+        // The thread reads messages while an action runs, and the pointer
+        // would turn back into the class's arrow at the next move.
+        case WM_SETCURSOR:
+            if (!busy_pointer_shown() || LOWORD(lparam) != HTCLIENT) break;
+            SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+            return TRUE;
+        case WM_TIMER:
+            if (wparam != kSecondsTimer) break;
+            show_progress();
             return 0;
+        case kCrossedCall:
+            (*reinterpret_cast<const std::function<void()>*>(lparam))();
+            return 0;
+        case kUePostopen:
+            connecting_ = run_action([](w_db_upgrade& w) { ue_postopen(w); });
+            return 0;
+        case kActionRunningQuery:
+            return runner_.running() ? 1 : 0;
         case WM_CLOSE:
-            if (!runner_.running()) DestroyWindow(window);
+            close_asked();
             return 0;
         case WM_DESTROY:
             PostQuitMessage(0);

@@ -9,12 +9,9 @@ HCURSOR busy_cursor() { return LoadCursorW(nullptr, IDC_WAIT); }
 }  // namespace
 
 void Win32OperatorServices::message_box(const std::string& title, const std::string& text) {
-    HWND owner = GetActiveWindow();
-    MessageBoxW(owner, wide_from_ansi(text).c_str(), wide_from_ansi(title).c_str(), MB_OK | MB_ICONINFORMATION);
-    // A run goes on without dispatching messages: what the box covered is
-    // painted now rather than when the run ends, and the busy pointer that
-    // the box replaced comes back.
-    if (owner != nullptr) RedrawWindow(owner, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    MessageBoxW(GetActiveWindow(), wide_from_ansi(text).c_str(), wide_from_ansi(title).c_str(),
+                MB_OK | MB_ICONINFORMATION);
+    // The busy pointer that the box replaced comes back before the pointer moves.
     if (!saved_.empty()) SetCursor(busy_cursor());
 }
 

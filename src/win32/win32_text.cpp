@@ -19,3 +19,9 @@ std::wstring wide_from_ansi(const std::string& ansi) {
     const std::u16string utf16 = ansi_to_utf16(ansi);
     return std::wstring(utf16.begin(), utf16.end());
 }
+
+std::wstring text_of(HWND window) {
+    std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
+    return text;
+}

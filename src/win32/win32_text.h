@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 // Text at the Win32 edge of the window. The window's own literals (the control
@@ -9,3 +11,6 @@
 
 std::wstring wide_from_utf8(const char* utf8);
 std::wstring wide_from_ansi(const std::string& ansi);
+
+// The text of a window or control, as the window's own thread reads it.
+std::wstring text_of(HWND window);

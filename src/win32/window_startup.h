@@ -3,9 +3,9 @@
 class MainWindow;
 
 // The window's start as the application runs it: the open step, the window
-// centred on the screen, shown and painted, and ue_postopen posted so that
-// it runs once the window is on screen (the connection may take as long as
-// its login timeout, and the operator should see the window meanwhile).
+// centred on the screen, shown and painted, and ue_postopen posted, to start
+// on the worker once the message loop runs (the connection may take as long
+// as its login timeout, and the window paints and answers meanwhile).
 void open_main_window(MainWindow& window, bool is_development_run);
 
 // Reads and dispatches the messages of this thread until the window is

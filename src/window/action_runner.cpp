@@ -1,23 +1,28 @@
 #include "window/action_runner.h"
 
-namespace {
+#include <exception>
 
-// Stays set for the lifetime of the guard, also when the action throws.
-class FlagGuard {
-public:
-    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagGuard() { flag_ = false; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
+ActionRunner::~ActionRunner() {
+    if (worker_.joinable()) worker_.join();
+}
 
-private:
-    bool& flag_;
-};
-
-}  // namespace
-
-void ActionRunner::run(w_db_upgrade& w, const WindowAction& action) {
-    if (!action || running_) return;
-    const FlagGuard guard(running_);
-    action(w);
+bool ActionRunner::start(w_db_upgrade& w, const WindowAction& action, std::function<void()> ended) {
+    if (!action || running_) return false;
+    // The last worker has told its end already; at most its return is left.
+    if (worker_.joinable()) worker_.join();
+    running_ = true;
+    worker_ = std::thread([this, &w, action, ended = std::move(ended)] {
+        std::exception_ptr fault;
+        try {
+            action(w);
+        } catch (...) {
+            fault = std::current_exception();
+        }
+        cross_([&] {
+            running_ = false;
+            if (ended) ended();
+        });
+        if (fault) std::rethrow_exception(fault);
+    });
+    return true;
 }

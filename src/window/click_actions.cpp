@@ -1,12 +1,30 @@
 #include "window/click_actions.h"
 
 #include "procpack/builder.h"
+#include "procpack/script_dir_rebuild.h"
 #include "window/w_db_upgrade.h"
 #include "window/window_functions.h"
 
+namespace {
+
+// Once the marker has been read, so that the bar counts the whole run from
+// its first statement on: the script files and the package entries, by
+// read-only looks (each phase corrects its count as it starts).
+void expect_later_units(w_db_upgrade& w) {
+    w.view.expect_units(UnitKind::script, count_scripts(w.settings));
+    const bool installs = w.controls().cbx_proc_checked;
+    w.view.expect_units(UnitKind::entry, installs ? count_package_entries(w.is_runpath / "db.dat", w.sqlca.dbms) : 0);
+}
+
+}  // namespace
+
 UpgradeOutcome cb_1_clicked(w_db_upgrade& w, const std::function<bool()>& before_changes) {
     UpgradeParts parts{.before_changes = before_changes,
-                       .run_steps = [&w] { return wf_dbupgrade_2008(w); },
+                       .run_steps =
+                           [&w] {
+                               expect_later_units(w);
+                               return wf_dbupgrade_2008(w);
+                           },
                        .install_procedures = {}};
     if (w.controls().cbx_proc_checked) parts.install_procedures = [&w] { return cb_put_clicked(w); };
     const UpgradeOutcome outcome = run_upgrade(w.sqlca, w.view, w.lb_2, parts);

@@ -39,6 +39,8 @@ constexpr ControlSpec kControls[] = {
     {"cb_2",     K::command_button, "退出(&E)",          {1335, 1744, 439,  96},   kDefaultFont,             kInherited,  kInherited, false},
     {"cb_1",     K::command_button, "数据库升级(&U)",    {91,   1744, 439,  96},   kDefaultFont,             kInherited,  kInherited, false},
     {"gb_1",     K::group_box,      "",                  {23,   320,  2194, 804},  simsun(10),               kInherited,  kInherited, false},
+    {"st_status", K::static_text,   "",                  {23,   1624, 2190, 52},   simsun(10),               kInherited,  kInherited, false},
+    {"hpb_progress", K::progress_bar, "",                {23,   1684, 2190, 44},   kDefaultFont,             kInherited,  kInherited, false},
 };
 // clang-format on
 

@@ -4,7 +4,7 @@
 
 #include <span>
 
-enum class ControlKind { static_text, group_box, check_box, command_button, list_box };
+enum class ControlKind { static_text, group_box, check_box, command_button, list_box, progress_bar };
 
 struct FontSpec {
     const char* family;  // UTF-8; nullptr keeps the toolkit's default font
@@ -41,7 +41,9 @@ struct WindowSpec {
 };
 
 // The fifteen controls of w_db_upgrade in the window's own list order, which
-// is also their stacking order from front to back.
+// is also their stacking order from front to back, and behind them the two
+// that show how far a running action has come: its status line and its bar,
+// in the band between lb_2 and the buttons.
 std::span<const ControlSpec> control_table();
 
 const WindowSpec& window_spec();

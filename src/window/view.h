@@ -25,6 +25,9 @@ public:
 
     void message_box(const std::string& title, const std::string& text) override { ops_.message_box(title, text); }
     void beep(int times) override { ops_.beep(times); }
+    void unit_started(UnitKind kind, int number, int total, const std::string& text) override {
+        ops_.unit_started(kind, number, total, text);
+    }
 
 protected:
     void push_busy_pointer() override { push_busy_pointer_of(ops_); }

@@ -1,10 +1,14 @@
 #include "window/window_functions.h"
 
 #include "procpack/script_dir_rebuild.h"
+#include "runtime/unit_texts.h"
 #include "session/connect_db.h"
 #include "window/w_db_upgrade.h"
 
 bool wf_connect_db(w_db_upgrade& w) {
+    std::string server;
+    w.settings.read("SERVERNAME", server);
+    w.view.start_unit(UnitKind::connect, unit_text_connect(server));
     return connect_db(w.sqlca, w.view, w.settings, w.is_kelvoran, w.ib_kelvoran);
 }
 

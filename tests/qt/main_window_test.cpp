@@ -1,11 +1,16 @@
+#include "holding_session.h"
 #include "map_settings.h"
 #include "qt/font_fallbacks.h"
 #include "qt/main_window.h"
 #include "qt/window_startup.h"
 #include "recording_operator.h"
 #include "runtime/codepage.h"
+#include "recording_view.h"
 #include "scripted_session.h"
+#include "statements.h"
 #include "temp_dir.h"
+#include "upgrade/step_catalogue.h"
+#include "window/click_actions.h"
 #include "window/w_db_upgrade.h"
 
 #include <QAbstractButton>
@@ -15,9 +20,12 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeySequence>
+#include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -54,8 +62,61 @@ struct Harness {
         open_main_window(window, is_development_run);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_VERIFY(!transcript.lines().empty());
+        QTRY_VERIFY(!window.action_running());
     }
 };
+
+// One window over the real click actions and a session whose statement or
+// login the test holds: an upgrade click from the last step, with neither
+// script directory nor package, so that it ends in their messages.
+struct RunHarness {
+    Transcript transcript;
+    HoldingSession sqlca{transcript};
+    RecordingOperator ops{transcript};
+    MapSettings settings;
+    MainWindow window{ops, window_click_actions()};
+    w_db_upgrade w{sqlca, window, settings};
+    TempDir run_dir;
+
+    RunHarness() {
+        window.attach(w);
+        answer_upgrade(sqlca);
+        w.is_runpath = run_dir.path();
+    }
+
+    static void answer_upgrade(ScriptedSession& session) {
+        session.answer_exact(statements::kLockQuery, ScriptedSession::Answer::row("0"));
+        session.answer_exact(statements::kMarkerQuery, ScriptedSession::Answer::row(std::string(shipped_catalogue().final_marker())));
+    }
+
+    QWidget* control(const char* name) { return window.findChild<QWidget*>(QString::fromLatin1(name)); }
+    QString status() { return static_cast<QLabel*>(control("st_status"))->text(); }
+    QProgressBar* bar() { return static_cast<QProgressBar*>(control("hpb_progress")); }
+};
+
+// The first statement of the last step, and how many the step holds.
+std::pair<std::string, int> last_step_statements() {
+    std::pair<std::string, int> found;
+    for (const CatalogueEntry& entry : shipped_catalogue().entries()) {
+        if (entry.step != shipped_catalogue().final_marker() || entry.kind != EntryKind::statement) continue;
+        if (found.second++ == 0) found.first = entry.text;
+    }
+    return found;
+}
+
+// What the same click sends and shows without a window, on one thread.
+std::vector<std::string> transcript_without_a_window() {
+    Transcript transcript;
+    ScriptedSession sqlca(transcript);
+    RecordingView view(transcript);
+    MapSettings settings;
+    TempDir run_dir;
+    w_db_upgrade w(sqlca, view, settings);
+    w.is_runpath = run_dir.path();
+    RunHarness::answer_upgrade(sqlca);
+    cb_1_clicked(w);
+    return transcript.lines();
+}
 
 class PaintCounter : public QObject {
 public:
@@ -80,8 +141,8 @@ QStringList visible_controls(Harness& h) {
     return sorted(names);
 }
 
-const QStringList kOperatorControls{"st_8", "st_7", "gb_1", "st_4", "st_3", "st_5",
-                                    "st_1", "st_2", "lb_2", "cb_1", "cb_2"};
+const QStringList kOperatorControls{"st_8", "st_7", "gb_1", "st_4", "st_3", "st_5",       "st_1",
+                                    "st_2", "lb_2", "cb_1", "cb_2", "st_status", "hpb_progress"};
 const QStringList kMaintenanceControls{"cbx_proc", "cb_get", "cb_put", "lb_1"};
 
 }  // namespace
@@ -187,6 +248,7 @@ private slots:
         Harness h;
         h.open(/*is_development_run=*/true);
         QTest::mouseClick(h.control(button.toLatin1().constData()), Qt::LeftButton);
+        QTRY_VERIFY(!h.window.action_running());
         QCOMPARE(h.clicks, std::vector<std::string>{button.toStdString()});
     }
 
@@ -197,14 +259,54 @@ private slots:
         QVERIFY(!h.window.isVisible());
     }
 
-    void refuses_to_close_while_an_action_runs() {
-        Harness h;
-        bool closed_during_action = true;
-        h.open(false);
-        h.window.run_action([&](w_db_upgrade&) { closed_during_action = h.window.close(); });
-        QVERIFY(!closed_during_action);
+    // While the server works on one statement the window paints, counts the
+    // seconds and refuses to close; released, the click ends as without a window.
+    void keeps_painting_and_counting_while_a_statement_runs() {
+        RunHarness h;
+        const auto [held, statements_of_step] = last_step_statements();
+        h.sqlca.hold(held);
+        h.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+        PaintCounter paints;
+        h.control("st_status")->installEventFilter(&paints);
+        QTest::mouseClick(h.control("cb_1"), Qt::LeftButton);
+        QTRY_VERIFY(h.sqlca.wait_until_holding(std::chrono::milliseconds(0)));
+        const QString unit = QString("升级步骤 %1：第 1/%2 条语句")
+                                .arg(QString::fromStdString(std::string(shipped_catalogue().final_marker())))
+                                .arg(statements_of_step);
+        QCOMPARE(h.status(), unit);
+        paints.paints = 0;
+        QTRY_COMPARE_WITH_TIMEOUT(h.status(), unit + "（已用 1 秒）", 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(h.status(), unit + "（已用 2 秒）", 3000);
+        QVERIFY(paints.paints > 0);
+        QCOMPARE(h.bar()->value(), 1);
+        QCOMPARE(h.bar()->maximum(), statements_of_step);
+        QVERIFY(!h.window.close());
         QVERIFY(h.window.isVisible());
+
+        h.sqlca.release();
+        QTRY_VERIFY(!h.window.action_running());
+        QCOMPARE(h.transcript.lines(), transcript_without_a_window());
+        QCOMPARE(h.status(), QString());
+        QCOMPARE(h.bar()->value(), h.bar()->maximum());
         QVERIFY(h.window.close());
+    }
+
+    // Nothing has changed while the window logs in, and a login may take
+    // its whole timeout: the exit button ends the program there.
+    void exit_button_ends_the_program_during_the_connect_on_open() {
+        RunHarness h;
+        h.sqlca.hold_connect();
+        bool ended = false;
+        h.window.set_program_end([&] { ended = true; });
+        open_main_window(h.window, false);
+        QTRY_VERIFY(h.sqlca.wait_until_holding(std::chrono::milliseconds(0)));
+        QVERIFY(h.bar()->maximum() == 0);  // busy
+        QCOMPARE(h.status(), QString("正在连接数据库 "));
+        QTest::mouseClick(h.control("cb_2"), Qt::LeftButton);
+        QVERIFY(ended);
+        h.sqlca.release();
+        QTRY_VERIFY(!h.window.action_running());
     }
 
     void follows_control_states_set_by_the_logic() {
@@ -237,21 +339,6 @@ private slots:
         QCOMPARE(h.list("lb_2")->item(1)->text(), QString("p_sale.sql"));
     }
 
-    // The click actions run synchronously; without a repaint at each line the
-    // operator would see the list only once the whole run is over.
-    void progress_list_repaints_while_an_action_still_runs() {
-        Harness h;
-        h.open(false);
-        PaintCounter counter;
-        h.list("lb_2")->viewport()->installEventFilter(&counter);
-        int paints_before_the_action_ends = 0;
-        h.window.run_action([&](w_db_upgrade& w) {
-            w.lb_2.insert(1, "p_sale.sql");
-            paints_before_the_action_ends = counter.paints;
-        });
-        QVERIFY(paints_before_the_action_ends > 0);
-    }
-
     void directory_listing_replaces_the_items_of_lb_1() {
         Harness h;
         TempDir scripts;
@@ -272,7 +359,8 @@ private slots:
         for (const QWidget* child : h.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             bottom_to_top.prepend(child->objectName());
         QCOMPARE(bottom_to_top, QStringList({"lb_2", "st_5", "st_4", "st_8", "st_7", "cbx_proc", "lb_1", "cb_put",
-                                             "cb_get", "st_3", "st_2", "st_1", "cb_2", "cb_1", "gb_1"}));
+                                             "cb_get", "st_3", "st_2", "st_1", "cb_2", "cb_1", "gb_1", "st_status",
+                                             "hpb_progress"}));
     }
 
     // Layout units are not square, so each axis has its own factor; a control

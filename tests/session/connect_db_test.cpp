@@ -117,7 +117,8 @@ TEST_F(ConnectFixture, FailedSwitchBackIsReportedInsteadOfStayingInMaster) {
     sqlca.answer_exact("use [pos]", ScriptedSession::Answer::error("[FreeTDS][SQL Server]Database 'pos' does not exist."));
 
     EXPECT_FALSE(connect());
-    const Lines tail(transcript.lines().end() - 2, transcript.lines().end());
+    const Lines all = transcript.lines();
+    const Lines tail(all.end() - 2, all.end());
     EXPECT_EQ(tail, (Lines{"beep",
                            "msgbox [Corvane商业管理软件] 不能连接到数据库！(错误信息：[FreeTDS][SQL Server]Database "
                            "'pos' does not exist.)"}));

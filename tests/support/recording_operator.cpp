@@ -13,3 +13,7 @@ void RecordingOperator::beep(int times) {
 void RecordingOperator::push_busy_pointer() { transcript_.add("pointer: busy"); }
 
 void RecordingOperator::restore_pointer() { transcript_.add("pointer: restored"); }
+
+void RecordingOperator::unit_started(UnitKind, int number, int total, const std::string& text) {
+    units.push_back(std::to_string(number) + "/" + std::to_string(total) + " " + from_ansi(text));
+}

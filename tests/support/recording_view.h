@@ -19,6 +19,9 @@ public:
     void list_reset(const ListBox& list) override;
     void controls_changed(const Controls& controls) override;
 
+    // The units started, as RecordingOperator keeps them.
+    const std::vector<std::string>& units() const { return operator_.units; }
+
     int controls_changes = 0;
     Controls last_controls;
     // "<list> <position>: <text>" and "<list> reset", UTF-8, in order.

@@ -3,14 +3,19 @@
 // the run's controls, clicks, the lists, closing. Runs under Wine; no
 // display is needed.
 
+#include "holding_session.h"
 #include "map_settings.h"
 #include "recording_operator.h"
 #include "runtime/codepage.h"
+#include "recording_view.h"
 #include "scripted_session.h"
+#include "statements.h"
 #include "temp_dir.h"
+#include "upgrade/step_catalogue.h"
 #include "win32/control_factory.h"
 #include "win32/main_window.h"
 #include "win32/window_startup.h"
+#include "window/click_actions.h"
 #include "window/control_table.h"
 #include "window/w_db_upgrade.h"
 
@@ -99,6 +104,7 @@ struct Win32Window : ::testing::Test {
     void open(bool is_development_run) {
         open_main_window(window, is_development_run);
         ASSERT_TRUE(pump_until([this] { return !transcript.lines().empty(); }));
+        ASSERT_TRUE(pump_until([this] { return !window.action_running(); }));
     }
 
     std::set<std::string> visible_controls() const {
@@ -115,10 +121,11 @@ struct Win32Window : ::testing::Test {
     }
 };
 
-const std::set<std::string> kOperatorControls{"st_8", "st_7", "gb_1", "st_4", "st_3", "st_5",
-                                              "st_1", "st_2", "lb_2", "cb_1", "cb_2"};
-const std::set<std::string> kAllControls{"st_8", "st_7", "gb_1",   "st_4",   "st_3", "st_5",     "st_1", "st_2",
-                                         "lb_2", "cb_1", "cb_2", "cb_get", "cb_put", "lb_1", "cbx_proc"};
+const std::set<std::string> kOperatorControls{"st_8", "st_7", "gb_1", "st_4", "st_3",      "st_5",        "st_1",
+                                              "st_2", "lb_2", "cb_1", "cb_2", "st_status", "hpb_progress"};
+const std::set<std::string> kAllControls{"st_8",   "st_7",   "gb_1", "st_4",     "st_3",      "st_5",
+                                         "st_1",   "st_2",   "lb_2", "cb_1",     "cb_2",      "cb_get",
+                                         "cb_put", "lb_1",   "cbx_proc", "st_status", "hpb_progress"};
 
 TEST_F(Win32Window, ShowsTheTextsOfItsControlsAndTitle) {
     const std::vector<std::pair<const char*, const wchar_t*>> texts{
@@ -150,7 +157,7 @@ TEST_F(Win32Window, NormalRunShowsTheOperatorsControlsOnly) {
     EXPECT_TRUE(IsWindowEnabled(control("cb_1")));
 }
 
-TEST_F(Win32Window, DevelopmentRunShowsAllFifteenControls) {
+TEST_F(Win32Window, DevelopmentRunShowsEveryControl) {
     open(/*is_development_run=*/true);
     EXPECT_EQ(visible_controls(), kAllControls);
 }
@@ -175,7 +182,10 @@ TEST_F(Win32Window, FailedConnectionShowsBothMessagesAndDisablesTheUpgradeButton
 
 TEST_F(Win32Window, ForwardsEachButtonToItsAction) {
     open(/*is_development_run=*/true);
-    for (const char* button : {"cb_1", "cb_put", "cb_get"}) SendMessageW(control(button), BM_CLICK, 0, 0);
+    for (const char* button : {"cb_1", "cb_put", "cb_get"}) {
+        SendMessageW(control(button), BM_CLICK, 0, 0);
+        ASSERT_TRUE(pump_until([this] { return !window.action_running(); }));
+    }
     EXPECT_EQ(clicks, (std::vector<std::string>{"cb_1", "cb_put", "cb_get"}));
 }
 
@@ -184,21 +194,13 @@ TEST_F(Win32Window, AccessKeysClickTheirButtons) {
     PostMessageW(window.handle(), WM_SYSCHAR, 'u', 1 << 29);  // Alt+U
     PostQuitMessage(0);
     run_message_loop(window);
+    ASSERT_TRUE(pump_until([this] { return !window.action_running(); }));
     EXPECT_EQ(clicks, std::vector<std::string>{"cb_1"});
 }
 
 TEST_F(Win32Window, ExitButtonClosesTheWindow) {
     open(false);
     SendMessageW(control("cb_2"), BM_CLICK, 0, 0);
-    EXPECT_EQ(window.handle(), nullptr);
-}
-
-TEST_F(Win32Window, RefusesToCloseWhileAnActionRuns) {
-    open(false);
-    window.run_action([this](w_db_upgrade&) { SendMessageW(window.handle(), WM_CLOSE, 0, 0); });
-    ASSERT_NE(window.handle(), nullptr);
-    EXPECT_TRUE(IsWindowVisible(window.handle()));
-    SendMessageW(window.handle(), WM_CLOSE, 0, 0);
     EXPECT_EQ(window.handle(), nullptr);
 }
 
@@ -231,21 +233,6 @@ TEST_F(Win32Window, ProgressLinesAppearAtTheTopOfLb2) {
     EXPECT_GT(SendMessageW(lb_2, LB_GETHORIZONTALEXTENT, 0, 0), 0);
 }
 
-// The click actions run synchronously and hold the thread; without a paint
-// at each line the operator would see the list only once the run is over.
-TEST_F(Win32Window, ProgressListPaintsWhileAnActionStillRuns) {
-    open(false);
-    int paints = 0;
-    SetWindowSubclass(control("lb_2"), count_paints, 1, reinterpret_cast<DWORD_PTR>(&paints));
-    int paints_before_the_action_ends = 0;
-    window.run_action([&](w_db_upgrade& running) {
-        running.lb_2.insert(1, "p_sale.sql");
-        paints_before_the_action_ends = paints;
-    });
-    RemoveWindowSubclass(control("lb_2"), count_paints, 1);
-    EXPECT_GT(paints_before_the_action_ends, 0);
-}
-
 TEST_F(Win32Window, DirectoryListingReplacesTheItemsOfLb1) {
     TempDir scripts;
     scripts.write("b_proc.sql", "");
@@ -264,7 +251,8 @@ TEST_F(Win32Window, StacksTheControlsInListOrder) {
     for (HWND child = GetWindow(window.handle(), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
         front_to_back.push_back(control_spec(GetDlgCtrlID(child))->name);
     EXPECT_EQ(front_to_back, (std::vector<std::string>{"lb_2", "st_5", "st_4", "st_8", "st_7", "cbx_proc", "lb_1", "cb_put",
-                                                       "cb_get", "st_3", "st_2", "st_1", "cb_2", "cb_1", "gb_1"}));
+                                                       "cb_get", "st_3", "st_2", "st_1", "cb_2", "cb_1", "gb_1",
+                                                       "st_status", "hpb_progress"}));
 }
 
 // Layout units are not square, so each axis has its own factor; a control
@@ -342,6 +330,114 @@ TEST_F(Win32Window, RendersChineseTextsInAFaceThatHasTheGlyphs) {
         for (size_t i = 0; i < text.size(); ++i)
             EXPECT_NE(glyphs[i], 0xFFFF) << name << ": no glyph for character " << i << " in " << utf8_of(face);
     }
+}
+
+// One window over the real click actions and a session whose statement or
+// login the test holds: an upgrade click from the last step, with neither
+// script directory nor package, so that it ends in their messages.
+struct Win32Run : ::testing::Test {
+    Transcript transcript;
+    HoldingSession sqlca{transcript};
+    RecordingOperator ops{transcript};
+    MapSettings settings;
+    MainWindow window{GetModuleHandleW(nullptr), ops, window_click_actions()};
+    w_db_upgrade w{sqlca, window, settings};
+    TempDir run_dir;
+
+    Win32Run() {
+        window.attach(w);
+        answer_upgrade(sqlca);
+        w.is_runpath = run_dir.path();
+    }
+    ~Win32Run() override {
+        sqlca.release();
+        pump_until([this] { return !window.action_running(); });
+        MSG quit;
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    }
+
+    static void answer_upgrade(ScriptedSession& session) {
+        session.answer_exact(statements::kLockQuery, ScriptedSession::Answer::row("0"));
+        session.answer_exact(statements::kMarkerQuery, ScriptedSession::Answer::row(std::string(shipped_catalogue().final_marker())));
+    }
+
+    HWND control(const char* name) const { return GetDlgItem(window.handle(), control_id(name)); }
+    std::wstring status() const { return text_of(control("st_status")); }
+    bool holding() { return sqlca.wait_until_holding(std::chrono::milliseconds(0)); }
+};
+
+// The first statement of the last step, and how many the step holds.
+std::pair<std::string, int> last_step_statements() {
+    std::pair<std::string, int> found;
+    for (const CatalogueEntry& entry : shipped_catalogue().entries()) {
+        if (entry.step != shipped_catalogue().final_marker() || entry.kind != EntryKind::statement) continue;
+        if (found.second++ == 0) found.first = entry.text;
+    }
+    return found;
+}
+
+// What the same click sends and shows without a window, on one thread.
+std::vector<std::string> transcript_without_a_window() {
+    Transcript transcript;
+    ScriptedSession sqlca(transcript);
+    RecordingView view(transcript);
+    MapSettings settings;
+    TempDir run_dir;
+    w_db_upgrade w(sqlca, view, settings);
+    w.is_runpath = run_dir.path();
+    Win32Run::answer_upgrade(sqlca);
+    cb_1_clicked(w);
+    return transcript.lines();
+}
+
+std::wstring wide(const std::string& utf8) {
+    std::wstring out(utf8.size(), L'\0');
+    out.resize(size_t(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), out.data(), int(out.size()))));
+    return out;
+}
+
+// While the server works on one statement the window paints, counts the
+// seconds and refuses to close; released, the click ends as without a window.
+TEST_F(Win32Run, KeepsPaintingAndCountingWhileAStatementRuns) {
+    const auto [held, statements_of_step] = last_step_statements();
+    sqlca.hold(held);
+    ShowWindow(window.handle(), SW_SHOW);
+    SendMessageW(control("cb_1"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(pump_until([this] { return holding(); }));
+    const std::wstring unit = wide("升级步骤 " + std::string(shipped_catalogue().final_marker()) + "：第 1/" + std::to_string(statements_of_step) + " 条语句");
+    ASSERT_TRUE(pump_until([&] { return status() == unit; }));
+    int paints = 0;
+    SetWindowSubclass(control("st_status"), count_paints, 1, reinterpret_cast<DWORD_PTR>(&paints));
+    EXPECT_TRUE(pump_until([&] { return status() == unit + wide("（已用 1 秒）"); })) << utf8_of(status());
+    EXPECT_TRUE(pump_until([&] { return status() == unit + wide("（已用 2 秒）"); })) << utf8_of(status());
+    RemoveWindowSubclass(control("st_status"), count_paints, 1);
+    EXPECT_GT(paints, 0);
+    EXPECT_EQ(SendMessageW(control("hpb_progress"), PBM_GETPOS, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(control("hpb_progress"), PBM_GETRANGE, FALSE, 0), statements_of_step);
+    SendMessageW(window.handle(), WM_CLOSE, 0, 0);
+    ASSERT_NE(window.handle(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(window.handle()));
+
+    sqlca.release();
+    ASSERT_TRUE(pump_until([this] { return !window.action_running(); }));
+    EXPECT_EQ(transcript.lines(), transcript_without_a_window());
+    EXPECT_EQ(status(), L"");
+    EXPECT_EQ(SendMessageW(control("hpb_progress"), PBM_GETPOS, 0, 0), statements_of_step);
+    SendMessageW(window.handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(window.handle(), nullptr);
+}
+
+// Nothing has changed while the window logs in, and a login may take its
+// whole timeout: the exit button ends the program there.
+TEST_F(Win32Run, ExitButtonEndsTheProgramDuringTheConnectOnOpen) {
+    sqlca.hold_connect();
+    bool ended = false;
+    window.set_program_end([&] { ended = true; });
+    open_main_window(window, false);
+    ASSERT_TRUE(pump_until([this] { return holding(); }));
+    ASSERT_TRUE(pump_until([this] { return status() == L"正在连接数据库 "; }));
+    SendMessageW(control("cb_2"), BM_CLICK, 0, 0);
+    EXPECT_TRUE(ended);
 }
 
 }  // namespace

@@ -1,32 +1,37 @@
 // window_driver: drives db_upgrade_pos.exe, running in the same Wine prefix,
 // as the operator does, and reports what it saw:
-//   window_driver SCREENSHOT.bmp
+//   window_driver SCREENSHOT.bmp [MIDRUN.bmp]
 // It finds the window and closes each message box with its OK button as the
-// box appears. Once the window waits for the operator, it clicks cb_1 if that
-// is enabled, and goes on closing boxes until the click's action has ended.
-// Then it writes to standard output (UTF-8):
+// box appears. Once the window waits for the operator (no action runs, no box
+// is open), it clicks cb_1 if that is enabled, and goes on closing boxes
+// until the click's action has ended. Then it writes to standard output (UTF-8):
 //   msgbox [title] text    each box, in order (line breaks in the text as \n)
 //   lb_2: line             the progress list, top to bottom
 //   cb_1: enabled|disabled
-// then the window's picture to SCREENSHOT.bmp, and clicks cb_2. Every wait has
-// a deadline; when one passes, exit status 1 and a line on standard error.
+// then the window's picture to SCREENSHOT.bmp, and clicks cb_2. With MIDRUN.bmp
+// it also watches the status line and the bar while the click's action runs,
+// adds a line for each status it saw,
+//   status: text | bar: position
+// and pictures the window to MIDRUN.bmp once a unit has taken two seconds.
+// Every wait has a deadline; when one passes, exit status 1 and a line on
+// standard error.
 
 #include "screen_capture.h"
 #include "win32/control_factory.h"
+#include "win32/main_window.h"
 #include "win32/window_class.h"
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <fcntl.h>
 #include <io.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -143,49 +148,52 @@ std::string read_and_close(HWND box, HWND window, const Deadline& deadline) {
     return line;
 }
 
-// Closes the boxes as they come until the window waits for the operator: a
-// message that it answers shows that its thread reads messages again, and
-// then no box is open.
-void close_boxes_until_waiting(HWND window, const Deadline& deadline, std::vector<std::string>& boxes) {
+// The status line and the bar while an action runs, each change once, and
+// the picture of the window in the middle of the run.
+struct RunWatch {
+    const wchar_t* midrun_picture = nullptr;  // none: not watched
+    std::vector<std::string> seen;
+    bool pictured = false;
+
+    void look(HWND window, const Deadline& deadline) {
+        if (midrun_picture == nullptr) return;
+        const std::wstring status = text_of(GetDlgItem(window, control_id("st_status")), deadline);
+        const LRESULT position = ask(GetDlgItem(window, control_id("hpb_progress")), PBM_GETPOS, 0, 0, deadline);
+        const std::string line = "status: " + one_line(status) + " | bar: " + std::to_string(position);
+        if (seen.empty() || seen.back() != line) seen.push_back(line);
+        if (!pictured && status.find(L"（已用 2 秒）") != std::wstring::npos) {
+            RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            if (!capture_window(window, midrun_picture)) give_up("cannot write the picture of the running window");
+            pictured = true;
+        }
+    }
+};
+
+// Closes the boxes as they come until the window waits for the operator: no
+// action runs, and no box is open.
+void close_boxes_until_waiting(HWND window, const Deadline& deadline, std::vector<std::string>& boxes, RunWatch& watch) {
     const DWORD thread = GetWindowThreadProcessId(window, nullptr);
     while (!deadline.passed()) {
         if (HWND box = open_message_box(thread)) {
             boxes.push_back(read_and_close(box, window, deadline));
             continue;
         }
-        ask(window, WM_NULL, 0, 0, deadline);
-        if (open_message_box(thread) == nullptr) return;
+        if (ask(window, kActionRunningQuery, 0, 0, deadline) == 0 && open_message_box(thread) == nullptr) return;
+        watch.look(window, deadline);
+        pause();
     }
     give_up("the window did not come to wait for the operator in time");
 }
 
-// Clicks `button` as the operator does and closes the boxes of its action
-// until the action has ended: the click is sent from a thread of its own,
-// and that send returns when the action returns.
-void click_and_close_boxes(HWND window, HWND button, const Deadline& deadline, std::vector<std::string>& boxes) {
-    std::atomic<bool> ended = false;
-    std::thread click([&] {
-        DWORD_PTR result = 0;
-        SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, deadline.remaining_ms(), &result);
-        ended = true;
-    });
-    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
-    while (!ended && !deadline.passed()) {
-        if (HWND box = open_message_box(thread))
-            boxes.push_back(read_and_close(box, window, deadline));
-        else
-            pause();
-    }
-    click.join();
-    if (deadline.passed()) give_up("the click's action did not end in time");
-}
-
-std::vector<std::string> run_upgrade(HWND window, const Deadline& deadline) {
+std::vector<std::string> run_upgrade(HWND window, const Deadline& deadline, RunWatch& watch) {
     std::vector<std::string> boxes;
-    close_boxes_until_waiting(window, deadline, boxes);
+    RunWatch unwatched;
+    close_boxes_until_waiting(window, deadline, boxes, unwatched);
     HWND cb_1 = GetDlgItem(window, control_id("cb_1"));
-    if (IsWindowEnabled(cb_1)) click_and_close_boxes(window, cb_1, deadline, boxes);
-    close_boxes_until_waiting(window, deadline, boxes);
+    if (!IsWindowEnabled(cb_1)) return boxes;
+    // The click starts the action on the window's worker and returns.
+    ask(cb_1, BM_CLICK, 0, 0, deadline);
+    close_boxes_until_waiting(window, deadline, boxes, watch);
     return boxes;
 }
 
@@ -213,12 +221,14 @@ void print(const std::vector<std::string>& lines) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 2) give_up("usage: window_driver SCREENSHOT.bmp");
+    if (argc != 2 && argc != 3) give_up("usage: window_driver SCREENSHOT.bmp [MIDRUN.bmp]");
     _setmode(_fileno(stdout), _O_BINARY);
     HWND window = find_main_window(Deadline(std::chrono::seconds(20)));
     const Deadline deadline(std::chrono::seconds(40));
-    print(run_upgrade(window, deadline));
+    RunWatch watch{argc == 3 ? argv[2] : nullptr, {}, false};
+    print(run_upgrade(window, deadline, watch));
     print(window_state(window, deadline));
+    print(watch.seen);
     // What is still to be painted, painted now (the window waits for the
     // operator, so its thread answers at once).
     RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);

@@ -9,6 +9,7 @@
 #include "scripted_session.h"
 #include "statements.h"
 #include "temp_dir.h"
+#include "upgrade/step_catalogue.h"
 #include "window/w_db_upgrade.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,36 @@ TEST_F(UpgradeFixture, TheFinalMarkerRunsTheLastStepOnEveryRun) {
     next_start.is_runpath = w.is_runpath;
     cb_1_clicked(next_start);
     EXPECT_TRUE(same_transcript(shown_transcript(), expected));
+}
+
+// The progress counts the whole run from its first statement on: the
+// statements of the steps still to run and the script files, each once, in
+// the order in which they run.
+TEST_F(UpgradeFixture, ReportsEveryUnitOnceNumberedAcrossTheRun) {
+    const std::string last = final_marker();
+    marker_reads(last);
+    const auto& catalogue = shipped_catalogue().entries();
+    const auto statements = std::count_if(catalogue.begin(), catalogue.end(), [&last](const CatalogueEntry& entry) {
+        return entry.step == last && entry.kind == EntryKind::statement;
+    });
+    std::string of = "/";
+    of += std::to_string(statements + 1);
+    of += ' ';
+    Lines expected;
+    int statement = 0;
+    for (const CatalogueEntry& entry : catalogue) {
+        if (entry.step != last) continue;
+        const std::string number = std::to_string(expected.size() + 1);
+        if (entry.kind == EntryKind::script_dir_rebuild)
+            expected.push_back(number + of + "重建脚本 a.sql");
+        else
+            expected.push_back(number + of + "升级步骤 " + last + "：第 " + std::to_string(++statement) + "/" +
+                               std::to_string(statements) + " 条语句");
+    }
+
+    cb_1_clicked(w);
+
+    EXPECT_TRUE(same_transcript(view.units(), expected));
 }
 
 struct MarkerCase {

@@ -50,6 +50,8 @@ TEST_F(WindowWireFixture, ClickingTheUpgradeButtonRunsTheWholeUpgrade) {
     ASSERT_NE(cb_1, nullptr);
 
     QTest::mouseClick(cb_1, Qt::LeftButton);
+    // The click runs on the window's worker; the window serves its calls meanwhile.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window.action_running(); }, 60000));
 
     EXPECT_EQ(peer.marker(), final_marker());
     EXPECT_FALSE(cb_1->isEnabled());

@@ -7,10 +7,12 @@
 //   DBUP_WINDOW_DRIVER  window_driver.exe
 //   DBUP_WINE_RUN       tests/win32/wine_run.sh, which runs them in WINEPREFIX
 //   DBUP_SCREENSHOT     where the picture of the window after the upgrade goes (PNG)
+//   DBUP_RUNNING_SCREENSHOT  where the picture of the window in the middle of a run goes (PNG)
 
 #include "catalogue_lines.h"
 #include "background_process.h"
 #include "runtime/codepage.h"
+#include "upgrade/step_catalogue.h"
 #include "wine_fixture.h"
 #include "wine_programs.h"
 
@@ -19,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -39,7 +43,7 @@ std::string diagnosis(const WindowRun& run) {
 class WineWindow : public WineFixture {
 protected:
     void SetUp() override {
-        for (const char* name : {"DBUP_WINDOW_EXE", "DBUP_WINDOW_DRIVER", "DBUP_SCREENSHOT"})
+        for (const char* name : {"DBUP_WINDOW_EXE", "DBUP_WINDOW_DRIVER", "DBUP_SCREENSHOT", "DBUP_RUNNING_SCREENSHOT"})
             ASSERT_FALSE(environment(name).empty()) << name << " is not set: run through the Windows build's tests";
         WineFixture::SetUp();
     }
@@ -47,13 +51,15 @@ protected:
     // Starts the window in the run directory, waits until it has asked the
     // peer to log in (from then on a click waits behind the connection, which
     // the window makes on its own), and lets the driver work it. The driver
-    // writes the picture to `bmp`.
-    WindowRun run(const fs::path& bmp) {
+    // writes the picture to `bmp`, and with `midrun` the one in the middle of
+    // the click's run.
+    WindowRun run(const fs::path& bmp, const fs::path& midrun = {}) {
         WindowRun result;
         const fs::path log = dir.path() / "window.log";
         BackgroundProcess window(windows_command({environment("DBUP_WINDOW_EXE")}), run_directory(), log);
-        if (wait_for_login())
-            result.driver = run_windows(dir.path(), {environment("DBUP_WINDOW_DRIVER"), windows_path(bmp)});
+        std::vector<std::string> driver{environment("DBUP_WINDOW_DRIVER"), windows_path(bmp)};
+        if (!midrun.empty()) driver.push_back(windows_path(midrun));
+        if (wait_for_login()) result.driver = run_windows(dir.path(), driver);
         result.window_status = window.wait(30);
         result.window_log = read_bytes(log);
         return result;
@@ -85,6 +91,40 @@ TEST_F(WineWindow, UpgradeButtonRunsTheWholeUpgradeAndTheWindowShowsItsProgress)
     const QImage picture(QString::fromStdString(bmp.string()));
     ASSERT_FALSE(picture.isNull()) << diagnosis(result);
     EXPECT_TRUE(picture.save(QString::fromStdString(environment("DBUP_SCREENSHOT")))) << environment("DBUP_SCREENSHOT");
+}
+
+// The first statement of the last step as the peer receives it, and how
+// many statements the step holds.
+std::pair<std::string, int> last_step_statements() {
+    std::pair<std::string, int> found;
+    for (const CatalogueEntry& entry : shipped_catalogue().entries()) {
+        if (entry.step != final_marker() || entry.kind != EntryKind::statement) continue;
+        if (found.second++ == 0) found.first = from_ansi(entry.text);
+    }
+    return found;
+}
+
+// The server works on one statement for seconds: the window's own status
+// line counts them, its bar stands at that statement, and the window paints.
+TEST_F(WineWindow, StatusLineCountsTheSecondsOfAStatementTheServerHolds) {
+    peer.set_marker(final_marker());
+    const auto [held, statements] = last_step_statements();
+    peer.hold_answer(held, std::chrono::seconds(4));
+    const fs::path midrun = dir.path() / "running.bmp";
+
+    const WindowRun result = run(dir.path() / "window.bmp", midrun);
+
+    ASSERT_EQ(result.driver.exit_status, 0) << diagnosis(result);
+    const std::string unit = "status: 升级步骤 " + final_marker() + "：第 1/" + std::to_string(statements) + " 条语句";
+    const Lines seen = lines_of(result.driver.out);
+    for (const char* second : {"（已用 1 秒） | bar: 1", "（已用 2 秒） | bar: 1"})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), unit + second), seen.end()) << diagnosis(result);
+    EXPECT_EQ(peer.marker(), final_marker());
+
+    const QImage picture(QString::fromStdString(midrun.string()));
+    ASSERT_FALSE(picture.isNull()) << diagnosis(result);
+    EXPECT_TRUE(picture.save(QString::fromStdString(environment("DBUP_RUNNING_SCREENSHOT"))))
+        << environment("DBUP_RUNNING_SCREENSHOT");
 }
 
 TEST_F(WineWindow, RefusedLoginShowsBothMessagesAndLeavesOnlyTheExitButton) {

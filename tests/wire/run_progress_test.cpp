@@ -1,0 +1,88 @@
+// `dbupgrade run` on a terminal: its progress line on standard error, redrawn
+// in place while the peer holds a statement, and standard output byte for
+// byte the same as without a terminal. The terminal is a pseudo-terminal
+// that script(1) makes; standard output goes to a file past it.
+
+#include "catalogue_lines.h"
+#include "peer_run.h"
+#include "runtime/codepage.h"
+#include "upgrade/step_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+struct RunProgressFixture : PeerRunFixture {
+    TempDir terminal;
+    std::string held;  // the first statement of the last step, as the peer receives it
+    int statements = 0;  // of that step
+
+    RunProgressFixture() {
+        for (const CatalogueEntry& entry : shipped_catalogue().entries()) {
+            if (entry.step != final_marker() || entry.kind != EntryKind::statement) continue;
+            if (statements++ == 0) held = from_ansi(entry.text);
+        }
+        peer.set_marker(final_marker());
+    }
+
+    // `dbupgrade run` with standard error on a terminal; what the terminal
+    // showed goes to `shown`, standard output to the result's `out`.
+    ProcessResult run_on_terminal(const Lines& extra, std::string& shown) const {
+        const auto out = terminal.path() / "out";
+        const auto typescript = terminal.path() / "typescript";
+        std::string command = quoted(DBUPGRADE_PATH) + " run --settings " + quoted(settings.string()) + " --run-dir " +
+                              quoted(run_dir.path().string());
+        for (const std::string& arg : extra) command += " " + arg;
+        command += " >" + quoted(out.string());
+        ProcessResult result = run_process({"script", "-q", "-e", "-c", command, typescript.string()}, {});
+        shown = read_file(typescript);
+        result.out = read_file(out);
+        return result;
+    }
+};
+
+TEST_F(RunProgressFixture, TerminalShowsTheTimedUnitInPlaceAndOutputStaysTheSame) {
+    peer.hold_answer(held, std::chrono::milliseconds(2600));
+    std::string shown;
+    const ProcessResult on_terminal = run_on_terminal({}, shown);
+    peer.release_held();
+    const ProcessResult piped = run();
+
+    ASSERT_EQ(on_terminal.exit_status, piped.exit_status) << shown;
+    const std::string unit = "升级步骤 " + final_marker() + "：第 1/" + std::to_string(statements) + " 条语句";
+    // Redrawn in place: back to the start of the line, the line erased.
+    EXPECT_NE(shown.find("\r\x1b[K[ 1/"), std::string::npos) << shown;
+    for (const char* seconds : {"（已用 1 秒）", "（已用 2 秒）"})
+        EXPECT_NE(shown.find(unit + seconds), std::string::npos) << seconds;
+    EXPECT_NE(shown.find("重建脚本 a.sql"), std::string::npos) << shown << "\nOUT:" << on_terminal.out;
+    // Cleared at the end: nothing of it stays on the terminal.
+    const std::string after = shown.substr(shown.rfind("\r\x1b[K"));
+    EXPECT_EQ(after.find("已用"), std::string::npos) << after;
+    EXPECT_EQ(after.find("重建脚本"), std::string::npos) << after;
+    EXPECT_EQ(on_terminal.out, piped.out);
+    EXPECT_EQ(piped.err, "");
+}
+
+TEST_F(RunProgressFixture, NoProgressKeepsTheTerminalQuiet) {
+    std::string shown;
+    const ProcessResult result = run_on_terminal({"--no-progress"}, shown);
+    EXPECT_EQ(shown.find("\x1b[K"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("升级步骤"), std::string::npos) << shown;
+    EXPECT_NE(result.out.find("存储过程重建成功"), std::string::npos) << result.out;
+}
+
+}  // namespace
