@@ -54,5 +54,5 @@ std::string marker_update_statement(std::string_view key);
 // The insert of the operators' rights that ends the last step (ANSI).
 const std::string& rights_insert_statement();
 
-// The steps that this release ships, as steps/registered_steps.cpp lists them.
+// The steps that this release ships, as steps/step_list.inc lists them.
 const StepCatalogue& shipped_catalogue();

@@ -1,3 +1,4 @@
+#include "catalogue_lines.h"
 #include "holding_session.h"
 #include "map_settings.h"
 #include "qt/font_fallbacks.h"
@@ -93,16 +94,6 @@ struct RunHarness {
     QString status() { return static_cast<QLabel*>(control("st_status"))->text(); }
     QProgressBar* bar() { return static_cast<QProgressBar*>(control("hpb_progress")); }
 };
-
-// The first statement of the last step, and how many the step holds.
-std::pair<std::string, int> last_step_statements() {
-    std::pair<std::string, int> found;
-    for (const CatalogueEntry& entry : shipped_catalogue().entries()) {
-        if (entry.step != shipped_catalogue().final_marker() || entry.kind != EntryKind::statement) continue;
-        if (found.second++ == 0) found.first = entry.text;
-    }
-    return found;
-}
 
 // What the same click sends and shows without a window, on one thread.
 std::vector<std::string> transcript_without_a_window() {

@@ -5,6 +5,15 @@
 
 std::string final_marker() { return std::string(shipped_catalogue().final_marker()); }
 
+LastStepStatements last_step_statements() {
+    LastStepStatements found;
+    for (const CatalogueEntry& entry : shipped_catalogue().entries()) {
+        if (entry.step != shipped_catalogue().final_marker() || entry.kind != EntryKind::statement) continue;
+        if (found.count++ == 0) found.first = entry.text;
+    }
+    return found;
+}
+
 std::vector<std::string> catalogue_lines(const StepCatalogue& catalogue, const std::string& step,
                                          const CatalogueRecord& record) {
     std::vector<std::string> lines;

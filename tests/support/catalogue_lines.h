@@ -16,6 +16,14 @@ struct CatalogueRecord {
 // The marker that a completed upgrade of the shipped steps leaves.
 std::string final_marker();
 
+// The first statement of the shipped catalogue's last step, as sent (GBK),
+// and how many statements that step holds.
+struct LastStepStatements {
+    std::string first;
+    int count = 0;
+};
+LastStepStatements last_step_statements();
+
 // What `catalogue` sends from the first entry of `step` on, as `record` shows it.
 std::vector<std::string> catalogue_lines(const StepCatalogue& catalogue, const std::string& step,
                                          const CatalogueRecord& record);

@@ -3,6 +3,7 @@
 // the run's controls, clicks, the lists, closing. Runs under Wine; no
 // display is needed.
 
+#include "catalogue_lines.h"
 #include "holding_session.h"
 #include "map_settings.h"
 #include "recording_operator.h"
@@ -365,16 +366,6 @@ struct Win32Run : ::testing::Test {
     std::wstring status() const { return text_of(control("st_status")); }
     bool holding() { return sqlca.wait_until_holding(std::chrono::milliseconds(0)); }
 };
-
-// The first statement of the last step, and how many the step holds.
-std::pair<std::string, int> last_step_statements() {
-    std::pair<std::string, int> found;
-    for (const CatalogueEntry& entry : shipped_catalogue().entries()) {
-        if (entry.step != shipped_catalogue().final_marker() || entry.kind != EntryKind::statement) continue;
-        if (found.second++ == 0) found.first = entry.text;
-    }
-    return found;
-}
 
 // What the same click sends and shows without a window, on one thread.
 std::vector<std::string> transcript_without_a_window() {

@@ -10,7 +10,7 @@
 # and once on a Western one (1252), where the GBK texts must read right all
 # the same.
 add_executable(win32_window_test main_window_test.cpp win32_operator_services_test.cpp)
-target_link_libraries(win32_window_test PRIVATE view_support win32_window GTest::gtest_main)
+target_link_libraries(win32_window_test PRIVATE view_support catalogue_support win32_window GTest::gtest_main)
 function(dbup_add_window_cases name locale)
   add_test(NAME ${name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_display.sh ${CMAKE_CURRENT_SOURCE_DIR}/wine_run.sh
     $<TARGET_FILE:win32_window_test>)

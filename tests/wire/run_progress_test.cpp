@@ -32,10 +32,9 @@ struct RunProgressFixture : PeerRunFixture {
     int statements = 0;  // of that step
 
     RunProgressFixture() {
-        for (const CatalogueEntry& entry : shipped_catalogue().entries()) {
-            if (entry.step != final_marker() || entry.kind != EntryKind::statement) continue;
-            if (statements++ == 0) held = from_ansi(entry.text);
-        }
+        const LastStepStatements last = last_step_statements();
+        held = from_ansi(last.first);
+        statements = last.count;
         peer.set_marker(final_marker());
     }
 

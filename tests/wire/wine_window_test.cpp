@@ -93,22 +93,12 @@ TEST_F(WineWindow, UpgradeButtonRunsTheWholeUpgradeAndTheWindowShowsItsProgress)
     EXPECT_TRUE(picture.save(QString::fromStdString(environment("DBUP_SCREENSHOT")))) << environment("DBUP_SCREENSHOT");
 }
 
-// The first statement of the last step as the peer receives it, and how
-// many statements the step holds.
-std::pair<std::string, int> last_step_statements() {
-    std::pair<std::string, int> found;
-    for (const CatalogueEntry& entry : shipped_catalogue().entries()) {
-        if (entry.step != final_marker() || entry.kind != EntryKind::statement) continue;
-        if (found.second++ == 0) found.first = from_ansi(entry.text);
-    }
-    return found;
-}
-
 // The server works on one statement for seconds: the window's own status
 // line counts them, its bar stands at that statement, and the window paints.
 TEST_F(WineWindow, StatusLineCountsTheSecondsOfAStatementTheServerHolds) {
     peer.set_marker(final_marker());
-    const auto [held, statements] = last_step_statements();
+    const auto [first, statements] = last_step_statements();
+    const std::string held = from_ansi(first);
     peer.hold_answer(held, std::chrono::seconds(4));
     const fs::path midrun = dir.path() / "running.bmp";
 

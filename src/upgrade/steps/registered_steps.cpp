@@ -1,16 +1,16 @@
 #include "upgrade/step_catalogue.h"
 
-// Each step's own file (step_<key>.cpp) defines it.
-UpgradeStep step_00000000();
-UpgradeStep step_20151227();
-UpgradeStep step_20170521();
+// step_list.inc names each step once; it is read twice here, so that a new
+// step is registered by its one line there.
+#define STEP(name) UpgradeStep name();
+#include "upgrade/steps/step_list.inc"
+#undef STEP
 
-// The steps in the order they run: a new step goes at the end.
 const StepCatalogue& shipped_catalogue() {
+#define STEP(name) name(),
     static const StepCatalogue catalogue({
-        step_00000000(),
-        step_20151227(),
-        step_20170521(),
+#include "upgrade/steps/step_list.inc"
     });
+#undef STEP
     return catalogue;
 }
