@@ -13,6 +13,7 @@
 #include "upgrade/step_catalogue.h"
 #include "window/click_actions.h"
 #include "window/w_db_upgrade.h"
+#include "windowless_click.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -85,29 +86,10 @@ struct RunHarness {
         w.is_runpath = run_dir.path();
     }
 
-    static void answer_upgrade(ScriptedSession& session) {
-        session.answer_exact(statements::kLockQuery, ScriptedSession::Answer::row("0"));
-        session.answer_exact(statements::kMarkerQuery, ScriptedSession::Answer::row(std::string(shipped_catalogue().final_marker())));
-    }
-
     QWidget* control(const char* name) { return window.findChild<QWidget*>(QString::fromLatin1(name)); }
     QString status() { return static_cast<QLabel*>(control("st_status"))->text(); }
     QProgressBar* bar() { return static_cast<QProgressBar*>(control("hpb_progress")); }
 };
-
-// What the same click sends and shows without a window, on one thread.
-std::vector<std::string> transcript_without_a_window() {
-    Transcript transcript;
-    ScriptedSession sqlca(transcript);
-    RecordingView view(transcript);
-    MapSettings settings;
-    TempDir run_dir;
-    w_db_upgrade w(sqlca, view, settings);
-    w.is_runpath = run_dir.path();
-    RunHarness::answer_upgrade(sqlca);
-    cb_1_clicked(w);
-    return transcript.lines();
-}
 
 class PaintCounter : public QObject {
 public:

@@ -19,6 +19,7 @@
 #include "window/click_actions.h"
 #include "window/control_table.h"
 #include "window/w_db_upgrade.h"
+#include "windowless_click.h"
 
 #include <windows.h>
 
@@ -357,29 +358,10 @@ struct Win32Run : ::testing::Test {
         PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     }
 
-    static void answer_upgrade(ScriptedSession& session) {
-        session.answer_exact(statements::kLockQuery, ScriptedSession::Answer::row("0"));
-        session.answer_exact(statements::kMarkerQuery, ScriptedSession::Answer::row(std::string(shipped_catalogue().final_marker())));
-    }
-
     HWND control(const char* name) const { return GetDlgItem(window.handle(), control_id(name)); }
     std::wstring status() const { return text_of(control("st_status")); }
     bool holding() { return sqlca.wait_until_holding(std::chrono::milliseconds(0)); }
 };
-
-// What the same click sends and shows without a window, on one thread.
-std::vector<std::string> transcript_without_a_window() {
-    Transcript transcript;
-    ScriptedSession sqlca(transcript);
-    RecordingView view(transcript);
-    MapSettings settings;
-    TempDir run_dir;
-    w_db_upgrade w(sqlca, view, settings);
-    w.is_runpath = run_dir.path();
-    Win32Run::answer_upgrade(sqlca);
-    cb_1_clicked(w);
-    return transcript.lines();
-}
 
 std::wstring wide(const std::string& utf8) {
     std::wstring out(utf8.size(), L'\0');
