@@ -103,6 +103,10 @@ std::size_t SqlScanner::end_of_quoted(char closing) const {
 
 bool starts_word_character(char byte) { return kWordStarts[static_cast<unsigned char>(byte)]; }
 
+bool word_at_boundaries(std::string_view text, std::size_t at, std::string_view word) {
+    return (at == 0 || !starts_word_character(text[at - 1])) && word_at(text, at, word);
+}
+
 std::size_t find_code_word(std::string_view text, std::initializer_list<std::string_view> words) {
     bool after_word_character = false;
     for (SqlScanner scan(text); !scan.done(); scan.next()) {

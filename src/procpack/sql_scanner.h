@@ -49,6 +49,10 @@ private:
 // digit, '_', '@', '#', '$', or the lead byte of a double-byte character.
 bool starts_word_character(char byte);
 
+// Whether `word` (lower-case ASCII) stands at `at` of `text` as a whole
+// word, letter case ignored: no word character right before or after it.
+bool word_at_boundaries(std::string_view text, std::size_t at, std::string_view word);
+
 // Where the first of `words` (lower-case ASCII) stands in the code of `text`
 // as a whole word, letter case ignored; npos when none does. The character
 // before a match must not be a word character, nor the one after it unless

@@ -7,13 +7,6 @@ namespace {
 
 constexpr std::string_view kSelect = "select ";
 
-bool is_word_at(std::string_view text, std::size_t at, std::string_view word) {
-    if (at + word.size() > text.size() || !equal_ignoring_case(text.substr(at, word.size()), word)) return false;
-    const bool starts = at == 0 || !starts_word_character(text[at - 1]);
-    const bool ends = at + word.size() == text.size() || !starts_word_character(text[at + word.size()]);
-    return starts && ends;
-}
-
 // Whether the code of `expression` holds, outside any parentheses, a comma,
 // a semicolon or a FROM: then it is more than one expression.
 bool is_one_expression(std::string_view expression) {
@@ -23,7 +16,7 @@ bool is_one_expression(std::string_view expression) {
         const char c = expression[scan.at()];
         if (c == '(') ++depth;
         else if (c == ')' && --depth < 0) return false;
-        else if (depth == 0 && (c == ',' || c == ';' || is_word_at(expression, scan.at(), "from"))) return false;
+        else if (depth == 0 && (c == ',' || c == ';' || word_at_boundaries(expression, scan.at(), "from"))) return false;
     }
     return depth == 0;
 }
@@ -55,7 +48,7 @@ std::size_t table_references(std::string_view expression) {
     std::size_t count = 0;
     for (SqlScanner scan(expression); !scan.done(); scan.next())
         if (scan.part() == SqlPart::code &&
-            (is_word_at(expression, scan.at(), "from") || is_word_at(expression, scan.at(), "join")))
+            (word_at_boundaries(expression, scan.at(), "from") || word_at_boundaries(expression, scan.at(), "join")))
             ++count;
     return count;
 }
