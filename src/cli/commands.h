@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Exit statuses of `dbupgrade`. A run that stops exits with its status (2,
@@ -35,3 +36,8 @@ int summary_command(const Arguments& args);
 
 // Prints a usage error to standard error and returns kExitUsage.
 int usage_error(const std::string& message);
+
+// Ends `command` with `exit_status` (not 0): its reason line on standard
+// error (exit_reason.h) as the last line of the command. `ansi_reason` is
+// ANSI (GBK) text; arguments go in as reason_argument gives them.
+int command_failed(std::string_view command, std::string_view ansi_reason, int exit_status);

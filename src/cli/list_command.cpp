@@ -20,5 +20,5 @@ int list_command(const Arguments& args) {
         out += '\n';
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? kExitDone : kExitUsage;
+    return kExitDone;  // a write error is found at the end, as for every command's output
 }

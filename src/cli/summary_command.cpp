@@ -111,33 +111,31 @@ std::vector<StoreSummary> read_reports(const std::vector<fs::path>& files, bool&
 }  // namespace
 
 int summary_command(const Arguments& args) {
-    // Any number of reports: all but --csv and its value are positional.
-    const auto csv_options = std::count(args.begin(), args.end(), "--csv");
-    const std::size_t positional = args.size() - std::min<std::size_t>(args.size(), 2 * std::size_t(csv_options));
     ParsedArguments parsed;
     int exit_status = kExitDone;
-    if (!parse_arguments(args, kSynopsis, positional, {"--csv"}, parsed, exit_status)) return exit_status;
-    if (parsed.positional.empty()) return usage_error("summary: name at least one report or directory");
+    if (!parse_arguments(args, kSynopsis, kAnyPositionalCount, {"--csv"}, parsed, exit_status)) return exit_status;
+    if (parsed.positional.empty())
+        return command_failed("summary", "name at least one report or directory (see 'dbupgrade help summary')",
+                              kExitUsage);
 
     ReportFiles found = report_files(parsed.positional);
     const std::string csv_argument = parsed.option("--csv", {});
     const fs::path csv_file = path_argument(csv_argument);
     if (!csv_argument.empty())
         if (const std::string problem = csv_target_problem(csv_file, found.files); !problem.empty())
-            return usage_error("summary: --csv " + argument_for_terminal(csv_argument) + ": " + problem);
+            return command_failed("summary", "--csv " + reason_argument(csv_argument) + ": " + problem, kExitUsage);
 
     const std::vector<StoreSummary> stores = read_reports(found.files, found.complete);
-    if (stores.empty() && found.complete) {
-        std::cerr << "dbupgrade: summary: no reports found\n";
-        return kExitUsage;
-    }
+    if (stores.empty() && found.complete) return command_failed("summary", "no reports found", kExitUsage);
     for (const StoreSummary& s : stores) print_store(s);
     print_counts(stores);
-    if (!csv_argument.empty() && !replace_file(csv_file, summary_csv(stores))) {
-        complain(argument_for_terminal(csv_argument), "cannot be written");
-        return kExitUsage;
-    }
-    if (!found.complete) return kExitUsage;
-    const bool all_done = std::all_of(stores.begin(), stores.end(), [](const StoreSummary& s) { return s.exit_status == 0; });
-    return all_done ? kExitDone : kExitNotAllDone;
+    if (!csv_argument.empty() && !replace_file(csv_file, summary_csv(stores)))
+        return command_failed("summary", "--csv " + reason_argument(csv_argument) + ": cannot be written", kExitUsage);
+    if (!found.complete)
+        return command_failed("summary", "not every file named could be read as a report (see above)", kExitUsage);
+    const auto not_done = std::count_if(stores.begin(), stores.end(), [](const StoreSummary& s) { return s.exit_status != 0; });
+    if (not_done == 0) return kExitDone;
+    return command_failed("summary",
+                          std::to_string(not_done) + " of " + std::to_string(stores.size()) + " stores are not done",
+                          kExitNotAllDone);
 }

@@ -98,7 +98,9 @@ TEST_F(SummaryFixture, NamesWhatIsNoReportAndStillSummarisesTheRest) {
     const std::string dir = reports.path().string();
     EXPECT_EQ(lines_of(result.err), (Lines{"dbupgrade: summary: " + dir + "/store-b.json: is not a dbupgrade report",
                                            "dbupgrade: summary: " + dir + "/store-c.json: is not a dbupgrade report",
-                                           "dbupgrade: summary: " + dir + "/store-x.json: not found"}));
+                                           "dbupgrade: summary: " + dir + "/store-x.json: not found",
+                                           "dbupgrade: summary: not every file named could be read as a report (see "
+                                           "above) (exit 1)"}));
 }
 
 TEST_F(SummaryFixture, NoReportAtAllIsAnError) {
@@ -106,7 +108,7 @@ TEST_F(SummaryFixture, NoReportAtAllIsAnError) {
 
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "dbupgrade: summary: no reports found\n");
+    EXPECT_EQ(result.err, "dbupgrade: summary: no reports found (exit 1)\n");
 }
 
 TEST_F(SummaryFixture, CsvIsUtf8WithAMarkForASpreadsheet) {
