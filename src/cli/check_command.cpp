@@ -6,7 +6,7 @@
 #include "procpack/server_kind.h"
 #include "runtime/ascii_text.h"
 
-#include <cstdio>
+#include <iostream>
 #include <string>
 
 namespace {
@@ -51,7 +51,7 @@ int check_command(const Arguments& args) {
     const CheckCount count = check_entries(input.package.split, dbms, report);
     report += std::to_string(count.checked) + " of " + std::to_string(input.package.split.entries.size()) +
               " entries are meant for " + dbms + "; " + std::to_string(count.failed) + " failed\n";
-    std::fwrite(report.data(), 1, report.size(), stdout);
+    std::cout.write(report.data(), static_cast<std::streamsize>(report.size()));
     if (count.failed == 0) return kExitDone;
     return command_failed("check",
                           std::to_string(count.failed) + " of " + std::to_string(count.checked) +

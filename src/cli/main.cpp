@@ -98,9 +98,12 @@ int run_subcommand(const Arguments& command_line) {
 }  // namespace
 
 #ifdef _WIN32
+#include "cli/console_output.h"
+
 // The wide command line, so that a path in characters outside the ANSI code
 // page arrives whole; the arguments go on as UTF-8.
 int wmain(int argc, wchar_t** argv) {
+    const ConsoleOutput console;
     Arguments command_line;
     for (int i = 1; i < argc; ++i) {
         const std::u8string utf8 = std::filesystem::path(argv[i]).u8string();

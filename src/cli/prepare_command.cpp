@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <iostream>
 #include <string_view>
 #ifdef _WIN32
 #include <fcntl.h>
@@ -22,7 +23,7 @@ void write_binary(std::initializer_list<std::string_view> pieces) {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    for (const std::string_view piece : pieces) std::fwrite(piece.data(), 1, piece.size(), stdout);
+    for (const std::string_view piece : pieces) std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
 }
 
 }  // namespace

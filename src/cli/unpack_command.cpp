@@ -58,9 +58,9 @@ bool targets_are_files(const LoadedPackage& package, const std::string& director
     for (const EntryView& entry : package.split.entries) {
         const std::string problem = output_file_problem(path_argument(directory) / path_from_ansi(entry.name));
         if (problem.empty()) continue;
-        command_failed("unpack",
-                       "'" + std::string(entry.name) + "' in " + reason_argument(directory) + ' ' + to_ansi(problem),
-                       kExitUsage);
+        std::string reason(1, '\'');
+        reason.append(entry.name).append("' in ").append(reason_argument(directory)).append(" ").append(to_ansi(problem));
+        command_failed("unpack", reason, kExitUsage);
         return false;
     }
     return true;
