@@ -133,7 +133,7 @@ TEST_F(SignalFixture, ASecondSignalEndsTheProcessAtOnce) {
 // run gets it twice within microseconds, and every time it must still write
 // its report. Twenty runs, since a race lost only now and then is the fault.
 TEST_F(SignalFixture, EveryRunStoppedByThePlaybooksTimeoutWritesItsReport) {
-    const std::string create = "create procedure pr_a\r\nas\r\nbegin\r\nselect 1\r\nend";
+    const std::string create = "create procedure pr_a\r\n with ENCRYPTION as\r\nbegin\r\nselect 1\r\nend";
     peer.set_marker(final_marker());
     peer.hold_answer(create, 60s);
     const Lines timeout{"timeout", "--signal=TERM", "--kill-after=60", "--preserve-status", "2"};
