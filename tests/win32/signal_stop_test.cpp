@@ -58,4 +58,19 @@ INSTANTIATE_TEST_SUITE_P(Events, ConsoleEventTest,
                                            EventCase{"close", CTRL_CLOSE_EVENT, "closing the console"}),
                          [](const auto& row) { return std::string(row.param.label); });
 
+// A Ctrl+C that reaches the process twice at once (a console delivers one
+// event to every process attached, and a launcher may pass it on) is one
+// request: the command lives on to write its report.
+TEST(ConsoleEvent, TheSameEventAgainWithinTheGraceChangesNothing) {
+    SignalStop stop;
+    int cancels = 0;
+    const SignalStop::Target target(stop, [&cancels](const std::string&) { ++cancels; });
+
+    EXPECT_EQ(console_event_handler(CTRL_C_EVENT), TRUE);
+    EXPECT_EQ(console_event_handler(CTRL_C_EVENT), TRUE);
+
+    EXPECT_EQ(stop.exit_status(), 130);
+    EXPECT_EQ(cancels, 1);
+}
+
 }  // namespace
