@@ -44,7 +44,8 @@ std::string sort_arguments(const Arguments& args, std::size_t positional_count,
         auto [name, value] = option_and_value(args[i]);
         if (is_option(name, option_names)) {
             if (!value && i + 1 == args.size()) return "option " + name + " needs a value";
-            if (!parsed.options.emplace(name, value ? *value : args[++i]).second) return "option " + name + " given twice";
+            if (!parsed.options.emplace(name, value ? *value : args[++i]).second)
+                return "option " + name + " given twice";
         } else if (args[i].size() > 1 && args[i].front() == '-') {
             return "unknown option " + args[i];
         } else {
@@ -72,8 +73,8 @@ bool parse_arguments(const Arguments& args, std::string_view synopsis, std::size
     if (problem.empty()) return true;
     const std::string_view command = command_of(synopsis);
     std::cerr << "usage: dbupgrade " << synopsis << '\n';
-    exit_status = command_failed(command, reason_argument(problem) + " (see 'dbupgrade help " + std::string(command) + "')",
-                                 kExitUsage);
+    const std::string see = " (see 'dbupgrade help " + std::string(command) + "')";
+    exit_status = command_failed(command, reason_argument(problem) + see, kExitUsage);
     return false;
 }
 

@@ -70,7 +70,7 @@ int help_command(const Arguments& args) {
     return sub->action({"--help"});
 }
 
-// `run`, `verify` and `backup` end their own output, with the reason for their status.
+// `run`, `verify` and `backup` write the reason line of their status themselves, from what their run found.
 bool ends_own_output(std::string_view name) { return name == "run" || name == "verify" || name == "backup"; }
 
 // `command_line` holds the subcommand and its arguments.

@@ -23,7 +23,8 @@ void write_binary(std::initializer_list<std::string_view> pieces) {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    for (const std::string_view piece : pieces) std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    for (const std::string_view piece : pieces)
+        std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
 }
 
 }  // namespace

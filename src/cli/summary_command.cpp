@@ -133,7 +133,8 @@ int summary_command(const Arguments& args) {
         return command_failed("summary", "--csv " + reason_argument(csv_argument) + ": cannot be written", kExitUsage);
     if (!found.complete)
         return command_failed("summary", "not every file named could be read as a report (see above)", kExitUsage);
-    const auto not_done = std::count_if(stores.begin(), stores.end(), [](const StoreSummary& s) { return s.exit_status != 0; });
+    const auto not_done =
+        std::count_if(stores.begin(), stores.end(), [](const StoreSummary& s) { return s.exit_status != 0; });
     if (not_done == 0) return kExitDone;
     return command_failed("summary",
                           std::to_string(not_done) + " of " + std::to_string(stores.size()) + " stores are not done",

@@ -40,7 +40,8 @@ bool names_are_safe(const LoadedPackage& package) {
     std::set<std::string_view> seen;
     for (const EntryView& entry : package.split.entries) {
         if (!is_plain_file_name(entry.name)) {
-            command_failed("unpack", "entry name '" + std::string(entry.name) + "' is not a plain file name", kExitUsage);
+            command_failed("unpack", "entry name '" + std::string(entry.name) + "' is not a plain file name",
+                           kExitUsage);
             return false;
         }
         if (!seen.insert(entry.name).second) {
@@ -59,7 +60,8 @@ bool targets_are_files(const LoadedPackage& package, const std::string& director
         const std::string problem = output_file_problem(path_argument(directory) / path_from_ansi(entry.name));
         if (problem.empty()) continue;
         std::string reason(1, '\'');
-        reason.append(entry.name).append("' in ").append(reason_argument(directory)).append(" ").append(to_ansi(problem));
+        reason.append(entry.name).append("' in ").append(reason_argument(directory));
+        reason.append(" ").append(to_ansi(problem));
         command_failed("unpack", reason, kExitUsage);
         return false;
     }
