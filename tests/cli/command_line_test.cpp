@@ -101,6 +101,7 @@ TEST(OptionValues, NameEqualsValueIsTheSameAsNameThenValue) {
 
     const ProcessResult twice = in_dir({"check", "db.dat", "--dbms=MSS", "--dbms", "ODBC"});
     EXPECT_EQ(twice.exit_status, 1);
+    EXPECT_EQ(twice.err.rfind("usage: dbupgrade check FILE", 0), 0u) << twice.err;
     EXPECT_EQ(last_line(twice.err), "dbupgrade: check: option --dbms given twice (see 'dbupgrade help check') (exit 1)");
 }
 
