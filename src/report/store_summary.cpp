@@ -1,6 +1,6 @@
-#include "cli/store_summary.h"
+#include "report/store_summary.h"
 
-#include "cli/commands.h"
+#include "report/exit_status.h"
 #include "runtime/files.h"
 
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "cli/summary_csv.h"
+#include "report/summary_csv.h"
 
 #include <string_view>
 
