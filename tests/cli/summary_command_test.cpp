@@ -121,7 +121,7 @@ TEST_F(SummaryFixture, CsvIsUtf8WithAMarkForASpreadsheet) {
     EXPECT_EQ(result.exit_status, 9) << result.err;
     EXPECT_EQ(read_bytes(csv),
               "\xEF\xBB\xBF"
-              "store,server,database,marker_before,marker_after,exit_status,meaning,missing,not_checked,first_message\r\n"
+              "store,server,database,marker_before,marker_after,exit_status,meaning,missing,not_checked,reason\r\n"
               "store-a,\"10.1.0.5,1433\",门店,20151227,20170521,0,done,,,\r\n"
               "store-b,\"10.1.0.5,1433\",门店,20151227,20170521,5,stopped by a database failure,,,"
               "\"[提示] =HYPERLINK(\"\"x\"\"), 连接断开\"\r\n");
