@@ -59,12 +59,16 @@ void add_file(const fs::path& file, ReportFiles& found) {
     found.files.push_back(file);
 }
 
-// A directory's reports are its *.json files; a directory that happens to
-// carry the suffix is not one.
+// A directory's reports are its *.json files, taken in the order of their
+// names so that what is said about them comes in an order a reader can
+// follow; a directory that happens to carry the suffix is not one.
 void add_directory(const fs::path& directory, ReportFiles& found) {
+    std::vector<fs::path> files;
     std::error_code error;
     for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
-        if (it->path().extension() == ".json" && !it->is_directory(error)) add_file(it->path(), found);
+        if (it->path().extension() == ".json" && !it->is_directory(error)) files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) add_file(file, found);
     if (!error) return;
     complain(directory, "cannot be listed");
     found.complete = false;
