@@ -180,10 +180,16 @@ std::vector<StoreSummary> read_reports(const std::vector<fs::path>& files, const
     return stores;
 }
 
-bool parse_since(const std::string& argument, Rollout& rollout) {
-    rollout.since_text = argument;
-    rollout.since = iso8601_seconds(argument);
-    return rollout.since.has_value();
+// The rollout's start from `--since`; false, having said why, when it names no instant.
+bool since_option(const ParsedArguments& parsed, Rollout& rollout) {
+    const auto given = parsed.options.find("--since");
+    if (given == parsed.options.end()) return true;
+    rollout.since_text = given->second;
+    rollout.since = iso8601_seconds(given->second);
+    if (rollout.since) return true;
+    usage_error("summary: --since " + name_for_terminal(to_ansi(given->second)) +
+                ": not an ISO 8601 time with Z or an offset, such as 2026-12-13T06:00:00Z");
+    return false;
 }
 
 }  // namespace
@@ -199,9 +205,7 @@ int summary_command(const Arguments& args) {
     if (!parse_arguments(args, kSynopsis, positional, {"--csv", "--since"}, parsed, exit_status)) return exit_status;
     if (parsed.positional.empty()) return usage_error("summary: name at least one report or directory");
     Rollout rollout;
-    if (const std::string since = parsed.option("--since", {}); parsed.options.contains("--since") && !parse_since(since, rollout))
-        return usage_error("summary: --since " + name_for_terminal(to_ansi(since)) +
-                           ": not an ISO 8601 time with Z or an offset, such as 2026-12-13T06:00:00Z");
+    if (!since_option(parsed, rollout)) return kExitUsage;
 
     ReportFiles found = report_files(parsed.positional);
     const std::string csv_argument = parsed.option("--csv", {});

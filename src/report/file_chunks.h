@@ -54,6 +54,7 @@ public:
 private:
     void refill();
     bool scan_piece(int& depth, bool& in_string, bool& escaped);
+    void pass_string_text(bool& in_string, bool& escaped);
 
     std::FILE* file_;
     std::array<char, 64 * 1024> piece_{};
