@@ -6,7 +6,7 @@
 #include "procpack/server_kind.h"
 #include "runtime/ascii_text.h"
 
-#include <cstdio>
+#include <iostream>
 #include <string>
 
 namespace {
@@ -43,12 +43,18 @@ int check_command(const Arguments& args) {
     const std::string dbms = input.parsed.option("--dbms", "MSS");
     // Any other kind would pass as a SQL Server and check the wrong entries without a word.
     if (!equal_ignoring_case(dbms, "MSS") && !equal_ignoring_case(dbms, "ODBC"))
-        return usage_error("check: unknown kind '" + argument_for_terminal(dbms) +
-                           "' for --dbms: MSS (the default) or ODBC, in any letter case");
+        return command_failed("check",
+                              "unknown kind '" + reason_argument(dbms) +
+                                  "' for --dbms: MSS (the default) or ODBC, in any letter case",
+                              kExitUsage);
     std::string report;
     const CheckCount count = check_entries(input.package.split, dbms, report);
     report += std::to_string(count.checked) + " of " + std::to_string(input.package.split.entries.size()) +
               " entries are meant for " + dbms + "; " + std::to_string(count.failed) + " failed\n";
-    std::fwrite(report.data(), 1, report.size(), stdout);
-    return count.failed == 0 ? kExitDone : kExitUsage;
+    std::cout.write(report.data(), static_cast<std::streamsize>(report.size()));
+    if (count.failed == 0) return kExitDone;
+    return command_failed("check",
+                          std::to_string(count.failed) + " of " + std::to_string(count.checked) +
+                              " entries cannot be prepared by the installer",
+                          kExitUsage);
 }

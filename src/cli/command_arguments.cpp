@@ -1,5 +1,6 @@
 #include "cli/command_arguments.h"
 
+#include "cli/command_help.h"
 #include "cli/console_services.h"
 
 #include "runtime/codepage.h"
@@ -13,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 std::string ParsedArguments::option(std::string_view name, std::string fallback) const {
     const auto it = options.find(name);
@@ -26,23 +29,34 @@ bool is_option(std::string_view name, std::initializer_list<std::string_view> op
     return std::find(option_names.begin(), option_names.end(), name) != option_names.end();
 }
 
+// "--name=value" as the name and the value; any other argument as it is,
+// without a value.
+std::pair<std::string, std::optional<std::string>> option_and_value(const std::string& arg) {
+    const std::size_t equals = arg.find('=');
+    if (arg.rfind("--", 0) != 0 || equals == std::string::npos) return {arg, std::nullopt};
+    return {arg.substr(0, equals), arg.substr(equals + 1)};
+}
+
 // Empty when the arguments fit, else what is wrong with them.
 std::string sort_arguments(const Arguments& args, std::size_t positional_count,
                            std::initializer_list<std::string_view> option_names, ParsedArguments& parsed) {
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (is_option(arg, option_names)) {
-            if (i + 1 == args.size()) return "option " + arg + " needs a value";
-            if (!parsed.options.emplace(arg, args[++i]).second) return "option " + arg + " given twice";
-        } else if (arg.size() > 1 && arg.front() == '-') {
-            return "unknown option " + arg;
+        auto [name, value] = option_and_value(args[i]);
+        if (is_option(name, option_names)) {
+            if (!value && i + 1 == args.size()) return "option " + name + " needs a value";
+            if (!parsed.options.emplace(name, value ? *value : args[++i]).second) return "option " + name + " given twice";
+        } else if (args[i].size() > 1 && args[i].front() == '-') {
+            return "unknown option " + args[i];
         } else {
-            parsed.positional.push_back(arg);
+            parsed.positional.push_back(args[i]);
         }
     }
-    if (parsed.positional.size() != positional_count) return "wrong number of arguments";
+    if (positional_count != kAnyPositionalCount && parsed.positional.size() != positional_count)
+        return "wrong number of arguments";
     return {};
 }
+
+std::string_view command_of(std::string_view synopsis) { return synopsis.substr(0, synopsis.find(' ')); }
 
 }  // namespace
 
@@ -50,13 +64,16 @@ bool parse_arguments(const Arguments& args, std::string_view synopsis, std::size
                      std::initializer_list<std::string_view> option_names, ParsedArguments& parsed, int& exit_status) {
     if (std::find(args.begin(), args.end(), "--help") != args.end() ||
         std::find(args.begin(), args.end(), "-h") != args.end()) {
-        std::cout << "usage: dbupgrade " << synopsis << '\n';
+        print_command_help(std::cout, synopsis);
         exit_status = kExitDone;
         return false;
     }
     const std::string problem = sort_arguments(args, positional_count, option_names, parsed);
     if (problem.empty()) return true;
-    exit_status = usage_error(problem + "; usage: dbupgrade " + std::string(synopsis));
+    const std::string_view command = command_of(synopsis);
+    std::cerr << "usage: dbupgrade " << synopsis << '\n';
+    exit_status = command_failed(command, reason_argument(problem) + " (see 'dbupgrade help " + std::string(command) + "')",
+                                 kExitUsage);
     return false;
 }
 
@@ -69,11 +86,10 @@ std::string file_problem(const std::filesystem::path& path) {
     return in ? std::string() : "cannot be read";
 }
 
-int report_unreadable_file(const std::string& argument) {
+int report_unreadable_file(std::string_view command, const std::string& argument) {
     std::string problem = file_problem(path_argument(argument));
     if (problem.empty()) problem = "cannot be read";  // it changed since the read failed
-    std::cerr << "dbupgrade: " << argument_for_terminal(argument) << ": " << problem << '\n';
-    return kExitUsage;
+    return command_failed(command, reason_argument(argument) + ": " + problem, kExitUsage);
 }
 
 std::filesystem::path path_argument(const std::string& argument) {
@@ -91,6 +107,8 @@ std::string argument_for_terminal(const std::string& argument) {
     return argument;
 #endif
 }
+
+std::string reason_argument(const std::string& argument) { return to_ansi(argument); }
 
 // Arguments are UTF-8 on Windows too, read from the wide command line.
 bool backup_path_argument(const std::string& argument, std::string& ansi_path) {

@@ -17,10 +17,15 @@ struct ParsedArguments {
     std::string option(std::string_view name, std::string fallback) const;
 };
 
+// A positional count for a subcommand that takes any number of them.
+inline constexpr std::size_t kAnyPositionalCount = static_cast<std::size_t>(-1);
+
 // Parses `args` for a subcommand that takes `positional_count` positional
-// arguments and the value options `option_names`. On "--help" or "-h" prints the
-// synopsis and sets `exit_status` to done; on bad usage reports it and sets
-// the usage status. True when the subcommand should run.
+// arguments and the value options `option_names`, each given as "--name
+// value" or "--name=value". `synopsis` begins with the subcommand's name. On
+// "--help" or "-h" prints the subcommand's help and sets `exit_status` to
+// done; on bad usage prints the synopsis and the reason line and sets the
+// usage status. True when the subcommand should run.
 bool parse_arguments(const Arguments& args, std::string_view synopsis, std::size_t positional_count,
                      std::initializer_list<std::string_view> option_names, ParsedArguments& parsed, int& exit_status);
 
@@ -29,9 +34,9 @@ bool parse_arguments(const Arguments& args, std::string_view synopsis, std::size
 // Only looks: a FIFO is never opened.
 std::string file_problem(const std::filesystem::path& path);
 
-// After a failed read of the file named by the command-line `argument`: says
-// on standard error why, and returns the usage status.
-int report_unreadable_file(const std::string& argument);
+// After a failed read of the file named by the command-line `argument`: ends
+// `command` with the reason line that says why, and the usage status.
+int report_unreadable_file(std::string_view command, const std::string& argument);
 
 // A path given on the command line, in the platform's own form. Arguments
 // are the bytes given on Linux and UTF-8 on Windows (read from the wide
@@ -40,6 +45,10 @@ std::filesystem::path path_argument(const std::string& argument);
 
 // An argument echoed in a message on the terminal.
 std::string argument_for_terminal(const std::string& argument);
+
+// An argument as a part of an ANSI reason (command_failed), which shows it
+// escaped; a character GBK lacks shows as '?'.
+std::string reason_argument(const std::string& argument);
 
 // A backup file named on the command line, a path of the server, as the
 // backup statement carries it (ANSI). False when it is empty or holds a

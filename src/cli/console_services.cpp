@@ -1,6 +1,7 @@
 #include "cli/console_services.h"
 
 #include "cli/commands.h"
+#include "cli/exit_reason.h"
 #include "cli/progress_line.h"
 #include "cli/terminal_text.h"
 #include "runtime/codepage.h"
@@ -31,13 +32,16 @@ void ConsoleServices::message_box(const std::string& title, const std::string& t
     out_ << '[' << line_for_terminal(title) << "] " << line_for_terminal(text) << std::endl;
 }
 
-int status_with_output_checked(int exit_status) {
+int status_with_output_checked(int exit_status, std::string_view command) {
     std::cout.flush();
     const bool written = !std::cout.bad() && std::fflush(stdout) == 0 && !std::ferror(stdout);
     if (written) return exit_status;
+    const int status = exit_status == kExitDone ? kExitUsage : exit_status;
     static std::atomic<bool> told{false};
-    if (!told.exchange(true)) std::cerr << "dbupgrade: cannot write standard output\n";
-    return exit_status == kExitDone ? kExitUsage : exit_status;
+    if (told.exchange(true)) return status;
+    if (command.empty()) std::cerr << "dbupgrade: cannot write standard output\n";
+    else write_exit_reason(std::cerr, command, "cannot write standard output", status);
+    return status;
 }
 
 void ConsoleServices::unit_started(UnitKind kind, int number, int total, const std::string& text) {

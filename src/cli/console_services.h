@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 class ProgressLine;
 
@@ -40,5 +41,6 @@ std::string path_for_terminal(const std::filesystem::path& path);
 // `exit_status` once standard output is flushed; when it could not all be
 // written (a full disk, a closed pipe) says so on standard error, once, and
 // turns success into the usage status: a script that reads the list or the
-// messages would otherwise take a truncated one for the whole.
-int status_with_output_checked(int exit_status);
+// messages would otherwise take a truncated one for the whole. With the
+// `command` named, that line is the command's reason line.
+int status_with_output_checked(int exit_status, std::string_view command = {});

@@ -3,7 +3,7 @@
 #include "cli/package_input.h"
 #include "cli/terminal_text.h"
 
-#include <cstdio>
+#include <iostream>
 #include <string>
 
 int list_command(const Arguments& args) {
@@ -19,6 +19,6 @@ int list_command(const Arguments& args) {
         out += std::to_string(entry.reversed_body.size());
         out += '\n';
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? kExitDone : kExitUsage;
+    std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+    return kExitDone;  // a write error is found at the end, as for every command's output
 }

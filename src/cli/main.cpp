@@ -1,6 +1,8 @@
 #include "cli/command_arguments.h"
+#include "cli/command_help.h"
 #include "cli/commands.h"
 #include "cli/console_services.h"
+#include "cli/exit_reason.h"
 
 #include <csignal>
 #include <filesystem>
@@ -29,37 +31,12 @@ constexpr Subcommand kSubcommands[] = {
     {"summary", summary_command, "summary REPORT_OR_DIR... [--csv FILE]"},
 };
 
-// The numbers are for scripts, which act on them as the last column says.
-constexpr std::string_view kExitStatuses =
-    "exit status                                                          a script should\n"
-    "  0  done\n"
-    "  1  bad usage, a settings file that is missing or unreadable,\n"
-    "     a failed check/prepare/pack/unpack                               fix the call\n"
-    "  2  could not connect                                                retry\n"
-    "  3  upgrade interrupted: unrecognised marker (reset, as designed)    run again\n"
-    "  4  procedures or triggers not all rebuilt: package missing or\n"
-    "     damaged, an entry rejected or failed, a failed script batch,\n"
-    "     the script directory missing                                     fix the package or scripts, run again\n"
-    "  5  stopped by a database failure: the marker could not be read,\n"
-    "     or the connection was lost; verify: a check not answered         retry\n"
-    "  6  another upgrade holds the lock; nothing was changed              retry later\n"
-    "  7  the backup failed; nothing was changed                           fix the backup path\n"
-    "  8  the run ended without error, but verify found the database\n"
-    "     incomplete                                                       investigate\n"
-    "  9  summary: some stores are not done                                see its lines\n"
-    "129  stopped by SIGHUP (a dropped terminal or SSH session)            run again\n"
-    "130  stopped by SIGINT (Ctrl+C); on Windows by Ctrl+C, Ctrl+Break\n"
-    "     or closing the console                                           run again\n"
-    "143  stopped by SIGTERM (a time-out, a shutdown)                      run again\n"
-    "A run that stops (2, 5, 6, 7, 129, 130, 143) exits with that status;\n"
-    "otherwise the first that applies of 3, 4 and 8. verify alone: 8 when\n"
-    "something is missing, else 5 when a check was not answered.\n";
-
 void print_usage(std::ostream& out) {
     out << "usage: dbupgrade SUBCOMMAND [ARGS]    (dbupgrade SUBCOMMAND --help: one subcommand)\n\n";
     for (const Subcommand& sub : kSubcommands) out << "  dbupgrade " << sub.synopsis << '\n';
     out << "\nSERVER_FILE is a path on the database server's file system, not on this computer.\n";
-    out << '\n' << kExitStatuses;
+    out << "\nOptions take --name=value as well as --name value; 'dbupgrade help SUBCOMMAND' shows one subcommand.\n";
+    out << '\n' << exit_status_table();
 }
 
 }  // namespace
@@ -69,7 +46,32 @@ int usage_error(const std::string& message) {
     return kExitUsage;
 }
 
+int command_failed(std::string_view command, std::string_view ansi_reason, int exit_status) {
+    write_exit_reason(std::cerr, command, ansi_reason, exit_status);
+    return exit_status;
+}
+
 namespace {
+
+const Subcommand* subcommand_named(std::string_view name) {
+    for (const Subcommand& sub : kSubcommands)
+        if (sub.name == name) return &sub;
+    return nullptr;
+}
+
+// `dbupgrade help CMD`: what `dbupgrade CMD --help` prints.
+int help_command(const Arguments& args) {
+    if (args.empty()) {
+        print_usage(std::cout);
+        return kExitDone;
+    }
+    const Subcommand* sub = args.size() == 1 ? subcommand_named(args.front()) : nullptr;
+    if (sub == nullptr) return usage_error("help: name one subcommand, such as 'dbupgrade help run'");
+    return sub->action({"--help"});
+}
+
+// `run`, `verify` and `backup` end their own output, with the reason for their status.
+bool ends_own_output(std::string_view name) { return name == "run" || name == "verify" || name == "backup"; }
 
 // `command_line` holds the subcommand and its arguments.
 int run_subcommand(const Arguments& command_line) {
@@ -78,28 +80,36 @@ int run_subcommand(const Arguments& command_line) {
         return kExitUsage;
     }
     const std::string& name = command_line.front();
-    if (name == "--help" || name == "-h" || name == "help") {
-        print_usage(std::cout);
-        return kExitDone;
-    }
     const Arguments args(command_line.begin() + 1, command_line.end());
-    for (const Subcommand& sub : kSubcommands)
-        if (sub.name == name) return sub.action(args);
-    return usage_error("unknown subcommand '" + argument_for_terminal(name) + "'");
+    if (name == "--help" || name == "-h") return status_with_output_checked(help_command({}));
+    if (name == "help") return status_with_output_checked(help_command(args));
+    if (name == "--version" || name == "version") {
+        std::cout << "dbupgrade " << DBUP_VERSION << '\n';
+        return status_with_output_checked(kExitDone);
+    }
+    const Subcommand* sub = subcommand_named(name);
+    if (sub == nullptr) return usage_error("unknown subcommand '" + argument_for_terminal(name) + "'");
+    const int status = sub->action(args);
+    if (ends_own_output(name)) return status_with_output_checked(status);
+    // A command that failed has said why already, in its last line.
+    return status == kExitDone ? status_with_output_checked(status, name) : status;
 }
 
 }  // namespace
 
 #ifdef _WIN32
+#include "cli/console_output.h"
+
 // The wide command line, so that a path in characters outside the ANSI code
 // page arrives whole; the arguments go on as UTF-8.
 int wmain(int argc, wchar_t** argv) {
+    const ConsoleOutput console;
     Arguments command_line;
     for (int i = 1; i < argc; ++i) {
         const std::u8string utf8 = std::filesystem::path(argv[i]).u8string();
         command_line.emplace_back(utf8.begin(), utf8.end());
     }
-    return status_with_output_checked(run_subcommand(command_line));
+    return run_subcommand(command_line);
 }
 #else
 int main(int argc, char** argv) {
@@ -107,6 +117,6 @@ int main(int argc, char** argv) {
     // like a full disk, checked at the end; it must not end an upgrade half
     // way, without its report.
     std::signal(SIGPIPE, SIG_IGN);
-    return status_with_output_checked(run_subcommand(Arguments(argv + 1, argv + argc)));
+    return run_subcommand(Arguments(argv + 1, argv + argc));
 }
 #endif

@@ -5,6 +5,27 @@
 #include "runtime/list_box.h"
 
 #include <iostream>
+#include <string>
+
+namespace {
+
+// The builder says why it packed nothing in its message box, the window's
+// text, which is also the reason of the command's status.
+class PackServices : public ConsoleServices {
+public:
+    using ConsoleServices::ConsoleServices;
+
+    void message_box(const std::string& title, const std::string& text) override {
+        last_text_ = text;
+        ConsoleServices::message_box(title, text);
+    }
+    const std::string& last_text() const { return last_text_; }
+
+private:
+    std::string last_text_;
+};
+
+}  // namespace
 
 int pack_command(const Arguments& args) {
     ParsedArguments parsed;
@@ -12,10 +33,10 @@ int pack_command(const Arguments& args) {
     if (!parse_arguments(args, "pack SRC_DIR [-o FILE]", 1, {"-o"}, parsed, status)) return status;
     const std::string out_file = parsed.option("-o", "db.dat");
 
-    ConsoleServices ops(std::cout);
+    PackServices ops(std::cout);
     ListBox listing;
     if (!build_package(ops, listing, path_argument(parsed.positional[0]), path_argument(out_file)))
-        return kExitUsage;
+        return command_failed("pack", ops.last_text().empty() ? "no package written" : ops.last_text(), kExitUsage);
     std::cout << listing.count() << " scripts packed into " << argument_for_terminal(out_file) << '\n';
     return kExitDone;
 }

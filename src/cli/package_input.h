@@ -14,9 +14,9 @@ struct LoadedPackage {
     PackageSplit split;  // views into the file's bytes
 };
 
-// Reads and splits the package named on the command line. False, after a
-// line on standard error, when it cannot be read or is damaged.
-bool load_package(const std::string& file_argument, LoadedPackage& package);
+// Reads and splits the package named on the command line. False, after the
+// reason line of `command`, when it cannot be read or is damaged.
+bool load_package(std::string_view command, const std::string& file_argument, LoadedPackage& package);
 
 // The arguments of a subcommand whose first positional argument names the
 // package it reads, and that package.

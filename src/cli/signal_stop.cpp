@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -18,11 +19,33 @@ namespace {
 // Read by the handlers; set while a SignalStop lives.
 std::atomic<SignalStop*> active{nullptr};
 
+// A sender may deliver one request more than once within microseconds
+// (coreutils' timeout signals the command and then its process group): a
+// repeat within this grace is that same request. Only a person asking again,
+// because the stop seems to hang, comes later.
+constexpr long long kRepeatGraceMs = 2000;
+
 #ifdef _WIN32
 
 // Every console event stops the command alike, as Ctrl+C does in a shell.
 constexpr int kConsoleEventStatus = 130;
-std::atomic<bool> event_seen{false};
+std::atomic<DWORD> first_event{0};
+std::atomic<ULONGLONG> first_event_at{0};  // 0: the first is being recorded right now
+
+// The first event is recorded and true comes back; a repeat of it within
+// the grace is the same request (false); anything else ends the process.
+bool first_request(DWORD event) {
+    const ULONGLONG now = GetTickCount64();
+    DWORD none = 0;
+    if (first_event.compare_exchange_strong(none, event + 1)) {
+        first_event_at = now;
+        return true;
+    }
+    const ULONGLONG at = first_event_at.load();
+    if (none == event + 1 && (at == 0 || now - at < static_cast<ULONGLONG>(kRepeatGraceMs))) return false;
+    TerminateProcess(GetCurrentProcess(), kConsoleEventStatus);
+    return false;
+}
 
 std::string event_name(DWORD event) {
     switch (event) {
@@ -35,7 +58,8 @@ std::string event_name(DWORD event) {
 }
 
 void install() {
-    event_seen = false;
+    first_event = 0;
+    first_event_at = 0;
     SetConsoleCtrlHandler(console_event_handler, TRUE);
 }
 
@@ -46,9 +70,23 @@ void uninstall() { SetConsoleCtrlHandler(console_event_handler, FALSE); }
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction previous[std::size(kSignals)];
 std::atomic<int> first_signal{0};
+std::atomic<long long> first_signal_at{0};  // 0: the first is being recorded right now
 int wake_pipe[2] = {-1, -1};
 std::thread watcher;
 static_assert(std::atomic<int>::is_always_lock_free, "the handler may touch only lock-free atomics");
+static_assert(std::atomic<long long>::is_always_lock_free, "the handler may touch only lock-free atomics");
+
+// clock_gettime is safe in a signal handler; never 0, which marks "not yet".
+long long monotonic_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + 1;
+}
+
+bool is_repeat_within_grace(int first, int signal, long long now) {
+    const long long at = first_signal_at.load();
+    return first == signal && (at == 0 || now - at < kRepeatGraceMs);
+}
 
 const char* signal_name(int signal) {
     switch (signal) {
@@ -60,8 +98,13 @@ const char* signal_name(int signal) {
 
 // Only what is safe in a signal handler: the watcher does the rest.
 extern "C" void on_signal(int signal) {
-    int none = 0;
-    if (!first_signal.compare_exchange_strong(none, signal)) _exit(128 + signal);
+    const long long now = monotonic_ms();
+    int first = 0;
+    if (!first_signal.compare_exchange_strong(first, signal)) {
+        if (is_repeat_within_grace(first, signal, now)) return;
+        _exit(128 + signal);
+    }
+    first_signal_at = now;
     const int saved_errno = errno;
     const unsigned char byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = write(wake_pipe[1], &byte, 1);
@@ -82,6 +125,7 @@ void watch() {
 
 void install() {
     first_signal = 0;
+    first_signal_at = 0;
     if (pipe(wake_pipe) != 0) return;  // then the signals keep their default: the process ends at once
     watcher = std::thread(watch);
     struct sigaction action {};
@@ -146,8 +190,7 @@ int status_after(const SignalStop& stop, int exit_status) { return stop.exit_sta
 BOOL WINAPI console_event_handler(DWORD event) {
     SignalStop* stop = active.load();
     if (!stop) return FALSE;
-    if (event_seen.exchange(true)) TerminateProcess(GetCurrentProcess(), kConsoleEventStatus);
-    stop->stop(kConsoleEventStatus, "dbupgrade was stopped by " + event_name(event));
+    if (first_request(event)) stop->stop(kConsoleEventStatus, "dbupgrade was stopped by " + event_name(event));
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
     // Windows ends the process as soon as this returns, and at the latest
     // about 5 s after the console closed: wait for the command to cancel,

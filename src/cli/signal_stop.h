@@ -10,8 +10,10 @@
 // time-out, a dropped SSH session); on Windows Ctrl+C, Ctrl+Break and closing
 // the console. The first of them cancels the session through the target set
 // with Target, which then stops the command as a lost connection does, and the
-// command ends with its report and the status exit_status() gives. A second
-// one ends the process at once with that status.
+// command ends with its report and the status exit_status() gives. The same
+// signal again within 2 s of the first is the same request (a sender such as
+// coreutils' timeout may deliver it twice) and changes nothing; another
+// signal, or the same one after those 2 s, ends the process at once.
 //
 // One at a time per process: the handlers are the process's. Construct it on
 // the command's thread; the cancel runs on another thread (a watcher of the

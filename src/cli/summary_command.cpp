@@ -187,23 +187,23 @@ bool since_option(const ParsedArguments& parsed, Rollout& rollout) {
     rollout.since_text = given->second;
     rollout.since = iso8601_seconds(given->second);
     if (rollout.since) return true;
-    usage_error("summary: --since " + name_for_terminal(to_ansi(given->second)) +
-                ": not an ISO 8601 time with Z or an offset, such as 2026-12-13T06:00:00Z");
+    command_failed("summary",
+                   "--since " + reason_argument(given->second) +
+                       ": not an ISO 8601 time with Z or an offset, such as 2026-12-13T06:00:00Z",
+                   kExitUsage);
     return false;
 }
 
 }  // namespace
 
 int summary_command(const Arguments& args) {
-    // Any number of reports: all but the options and their values are positional.
-    const auto options = std::count_if(args.begin(), args.end(), [](const std::string& a) {
-        return a == "--csv" || a == "--since";
-    });
-    const std::size_t positional = args.size() - std::min<std::size_t>(args.size(), 2 * std::size_t(options));
     ParsedArguments parsed;
     int exit_status = kExitDone;
-    if (!parse_arguments(args, kSynopsis, positional, {"--csv", "--since"}, parsed, exit_status)) return exit_status;
-    if (parsed.positional.empty()) return usage_error("summary: name at least one report or directory");
+    if (!parse_arguments(args, kSynopsis, kAnyPositionalCount, {"--csv", "--since"}, parsed, exit_status))
+        return exit_status;
+    if (parsed.positional.empty())
+        return command_failed("summary", "name at least one report or directory (see 'dbupgrade help summary')",
+                              kExitUsage);
     Rollout rollout;
     if (!since_option(parsed, rollout)) return kExitUsage;
 
@@ -212,20 +212,18 @@ int summary_command(const Arguments& args) {
     const fs::path csv_file = path_argument(csv_argument);
     if (!csv_argument.empty())
         if (const std::string problem = csv_target_problem(csv_file, found.files); !problem.empty())
-            return usage_error("summary: --csv " + name_for_terminal(path_text(csv_file)) + ": " + problem);
+            return command_failed("summary", "--csv " + reason_argument(csv_argument) + ": " + problem, kExitUsage);
 
     const std::vector<StoreSummary> stores = read_reports(found.files, rollout, found.complete);
-    if (stores.empty() && found.complete) {
-        std::cerr << "dbupgrade: summary: no reports found\n";
-        return kExitUsage;
-    }
+    if (stores.empty() && found.complete) return command_failed("summary", "no reports found", kExitUsage);
     for (const StoreSummary& s : stores) print_store(s);
     print_counts(stores);
-    if (!csv_argument.empty() && !replace_file(csv_file, summary_csv(stores))) {
-        complain(csv_file, "cannot be written");
-        return kExitUsage;
-    }
-    if (!found.complete) return kExitUsage;
-    const bool all_done = std::all_of(stores.begin(), stores.end(), [](const StoreSummary& s) { return s.exit_status == 0; });
-    return all_done ? kExitDone : kExitNotAllDone;
+    if (!csv_argument.empty() && !replace_file(csv_file, summary_csv(stores)))
+        return command_failed("summary", "--csv " + reason_argument(csv_argument) + ": cannot be written", kExitUsage);
+    if (!found.complete) return command_failed("summary", "not every file named was counted (see above)", kExitUsage);
+    const auto not_done = std::count_if(stores.begin(), stores.end(), [](const StoreSummary& s) { return s.exit_status != 0; });
+    if (not_done == 0) return kExitDone;
+    return command_failed("summary",
+                          std::to_string(not_done) + " of " + std::to_string(stores.size()) + " stores are not done",
+                          kExitNotAllDone);
 }

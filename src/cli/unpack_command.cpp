@@ -4,6 +4,7 @@
 #include "cli/package_input.h"
 #include "cli/terminal_text.h"
 #include "runtime/ascii_text.h"
+#include "runtime/codepage.h"
 #include "runtime/files.h"
 
 #include <filesystem>
@@ -39,12 +40,11 @@ bool names_are_safe(const LoadedPackage& package) {
     std::set<std::string_view> seen;
     for (const EntryView& entry : package.split.entries) {
         if (!is_plain_file_name(entry.name)) {
-            std::cerr << "dbupgrade: unpack: entry name '" << name_for_terminal(entry.name)
-                      << "' is not a plain file name\n";
+            command_failed("unpack", "entry name '" + std::string(entry.name) + "' is not a plain file name", kExitUsage);
             return false;
         }
         if (!seen.insert(entry.name).second) {
-            std::cerr << "dbupgrade: unpack: entry name '" << name_for_terminal(entry.name) << "' occurs twice\n";
+            command_failed("unpack", "entry name '" + std::string(entry.name) + "' occurs twice", kExitUsage);
             return false;
         }
     }
@@ -58,8 +58,9 @@ bool targets_are_files(const LoadedPackage& package, const std::string& director
     for (const EntryView& entry : package.split.entries) {
         const std::string problem = output_file_problem(path_argument(directory) / path_from_ansi(entry.name));
         if (problem.empty()) continue;
-        std::cerr << "dbupgrade: unpack: '" << name_for_terminal(entry.name) << "' in "
-                  << argument_for_terminal(directory) << ' ' << problem << '\n';
+        std::string reason(1, '\'');
+        reason.append(entry.name).append("' in ").append(reason_argument(directory)).append(" ").append(to_ansi(problem));
+        command_failed("unpack", reason, kExitUsage);
         return false;
     }
     return true;
@@ -70,7 +71,8 @@ bool targets_are_files(const LoadedPackage& package, const std::string& director
 int unpack_command(const Arguments& args) {
     PackageArguments input;
     if (!parse_package_arguments(args, "unpack FILE -C DIR", {"-C"}, input)) return input.exit_status;
-    if (!input.parsed.options.contains("-C")) return usage_error("unpack needs -C DIR");
+    if (!input.parsed.options.contains("-C"))
+        return command_failed("unpack", "-C DIR names no directory (see 'dbupgrade help unpack')", kExitUsage);
     if (!names_are_safe(input.package)) return kExitUsage;
 
     const std::string& directory = input.parsed.options.at("-C");
@@ -78,11 +80,9 @@ int unpack_command(const Arguments& args) {
     std::error_code error;
     std::filesystem::create_directories(path_argument(directory), error);
     for (const EntryView& entry : input.package.split.entries) {
-        if (!replace_file(path_argument(directory) / path_from_ansi(entry.name), reverse_bytes(entry.reversed_body))) {
-            std::cerr << "dbupgrade: unpack: cannot write " << name_for_terminal(entry.name) << " into "
-                      << argument_for_terminal(directory) << '\n';
-            return kExitUsage;
-        }
+        if (!replace_file(path_argument(directory) / path_from_ansi(entry.name), reverse_bytes(entry.reversed_body)))
+            return command_failed(
+                "unpack", "cannot write " + std::string(entry.name) + " into " + reason_argument(directory), kExitUsage);
     }
     std::cout << input.package.split.entries.size() << " scripts unpacked into " << argument_for_terminal(directory)
               << '\n';

@@ -6,6 +6,8 @@ namespace {
 
 struct UnitTexts {
     std::string connect = to_ansi("正在连接数据库 ");
+    std::string database_open = to_ansi("（数据库 ");
+    std::string database_close = to_ansi("）");
     std::string step = to_ansi("升级步骤 ");
     std::string statement_number = to_ansi("：第 ");
     std::string statement_suffix = to_ansi(" 条语句");
@@ -22,7 +24,10 @@ const UnitTexts& texts() {
 
 }  // namespace
 
-std::string unit_text_connect(const std::string& server) { return texts().connect + server; }
+std::string unit_text_connect(const std::string& server, const std::string& database) {
+    if (database.empty()) return texts().connect + server;
+    return texts().connect + server + texts().database_open + database + texts().database_close;
+}
 
 std::string unit_text_statement(const std::string& step, int i, int n) {
     return texts().step + step + texts().statement_number + std::to_string(i) + "/" + std::to_string(n) +

@@ -5,8 +5,10 @@
 // What a unit of the run is, as the progress shows it, in ANSI (GBK). Names
 // are ANSI text already and are taken as they are.
 
-// "正在连接数据库 " + server
-std::string unit_text_connect(const std::string& server);
+// "正在连接数据库 " + server + "（数据库 " + database + "）", the part in
+// brackets only with a database: when the connection fails, the operator has
+// seen which server and which database it tried.
+std::string unit_text_connect(const std::string& server, const std::string& database);
 // "升级步骤 " + step + "：第 " + i + "/" + n + " 条语句"
 std::string unit_text_statement(const std::string& step, int i, int n);
 // "重建脚本 " + script file name

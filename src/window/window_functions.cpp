@@ -7,8 +7,10 @@
 
 bool wf_connect_db(w_db_upgrade& w) {
     std::string server;
+    std::string database;
     w.settings.read("SERVERNAME", server);
-    w.view.start_unit(UnitKind::connect, unit_text_connect(server));
+    w.settings.read("DATABASE", database);
+    w.view.start_unit(UnitKind::connect, unit_text_connect(server, database));
     return connect_db(w.sqlca, w.view, w.settings, w.is_kelvoran, w.ib_kelvoran);
 }
 

@@ -66,7 +66,7 @@ TEST_P(OutputTargetTest, UnpackRefusesItBeforeWritingAnyScript) {
     const ProcessResult result = run_dbupgrade({"unpack", "db.dat", "-C", "out"}, dir.path());
 
     EXPECT_EQ(result.exit_status, 1) << result.out << result.err;
-    EXPECT_EQ(result.err, std::string("dbupgrade: unpack: 'b.sql' in out ") + GetParam().problem + "\n");
+    EXPECT_EQ(result.err, std::string("dbupgrade: unpack: 'b.sql' in out ") + GetParam().problem + " (exit 1)\n");
     EXPECT_EQ(fs::symlink_status(dir.path() / "out/b.sql").type(), before);
     EXPECT_FALSE(fs::exists(dir.path() / "out/a.sql")) << "a script was written before the refusal";
 }

@@ -215,7 +215,8 @@ TEST_P(NotARegularFileTest, IsRefusedAtOnceWithExitOne) {
         else fs::create_directory(dir.path() / "f");
         const ProcessResult result = dbupgrade(dir, GetParam().args);
         EXPECT_EQ(result.exit_status, 1) << (fifo ? "FIFO" : "directory");
-        EXPECT_EQ(result.err, "dbupgrade: f: not a regular file\n") << (fifo ? "FIFO" : "directory");
+        EXPECT_EQ(result.err, "dbupgrade: " + std::string(GetParam().label) + ": f: not a regular file (exit 1)\n")
+            << (fifo ? "FIFO" : "directory");
     }
 }
 

@@ -24,6 +24,9 @@ json report(int exit_status) {
             {"messages", json::array()}, {"checks", nullptr},      {"exit_status", exit_status}};
 }
 
+// The reason line that ends standard error when a file named was not counted.
+const std::string kNotAllCounted = "dbupgrade: summary: not every file named was counted (see above) (exit 1)";
+
 struct SummaryFixture : ::testing::Test {
     TempDir reports;
 
@@ -98,7 +101,8 @@ TEST_F(SummaryFixture, NamesWhatIsNoReportAndStillSummarisesTheRest) {
     const std::string dir = reports.path().string();
     EXPECT_EQ(lines_of(result.err), (Lines{"dbupgrade: summary: " + dir + "/store-b.json: is not a dbupgrade report",
                                            "dbupgrade: summary: " + dir + "/store-c.json: is not a dbupgrade report",
-                                           "dbupgrade: summary: " + dir + "/store-x.json: not found"}));
+                                           "dbupgrade: summary: " + dir + "/store-x.json: not found",
+                                           kNotAllCounted}));
 }
 
 // Reports written before format 2 hold every statement the run sent; they
@@ -162,7 +166,8 @@ TEST_F(SummaryFixture, TwoReportsOfOneStoreAreBothNamedAndNeitherCounted) {
                                            "1 家门店：1 家完成，0 家需要重试，0 家需要处理"}));
     EXPECT_EQ(lines_of(result.err),
               (Lines{"dbupgrade: summary: " + first.string() + ": one of 2 reports of store store-a, none counted",
-                     "dbupgrade: summary: " + second.string() + ": one of 2 reports of store store-a, none counted"}));
+                     "dbupgrade: summary: " + second.string() + ": one of 2 reports of store store-a, none counted",
+                     kNotAllCounted}));
 }
 
 // A name holding a line break must not forge a line of its own, nor an
@@ -171,19 +176,20 @@ TEST_F(SummaryFixture, NamesOnStandardErrorAreEscaped) {
     write("store-a", report(0));
     reports.write("x\ndbupgrade: summary: forged.json", "{}");
     reports.write("\x1b[8mhidden.json", "{}");
-    const std::filesystem::path csv = reports.path() / "out\r.csv";
+    const std::filesystem::path csv = reports.path() / "out\x1b[8m.csv";
     std::filesystem::create_directory(csv);
 
     const ProcessResult refused = summary({reports.path().string(), "--csv", csv.string()});
     const ProcessResult result = summary({reports.path().string()});
 
     const std::string dir = reports.path().string();
-    EXPECT_EQ(lines_of(refused.err).at(0).rfind("dbupgrade: summary: --csv " + dir + "/out\\r.csv: ", 0), 0u)
+    EXPECT_EQ(lines_of(refused.err).at(0).rfind("dbupgrade: summary: --csv " + dir + "/out\\x1B[8m.csv: ", 0), 0u)
         << refused.err;
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(lines_of(result.err),
               (Lines{"dbupgrade: summary: " + dir + "/\\x1B[8mhidden.json: is not a dbupgrade report",
-                     "dbupgrade: summary: " + dir + "/x\\ndbupgrade: summary: forged.json: is not a dbupgrade report"}));
+                     "dbupgrade: summary: " + dir + "/x\\ndbupgrade: summary: forged.json: is not a dbupgrade report",
+                     kNotAllCounted}));
 }
 
 // The playbook keeps the reports of earlier rollouts: one that started before
@@ -212,7 +218,8 @@ TEST_F(SummaryFixture, SinceNamesAReportStartedEarlierAsNoneOfThisRollout) {
                      "dbupgrade: summary: " + dir + "/store-d.json: no report of this rollout: started "
                      "2026-12-12T23:59:59-06:00" + before,
                      "dbupgrade: summary: " + dir +
-                         "/store-e.json: no report of this rollout: its start time is missing or cannot be read"}));
+                         "/store-e.json: no report of this rollout: its start time is missing or cannot be read",
+                     kNotAllCounted}));
     EXPECT_EQ(lines_of(summary({dir}).out).back(), "5 家门店：5 家完成，0 家需要重试，0 家需要处理");
 }
 
@@ -231,7 +238,7 @@ TEST_F(SummaryFixture, NoReportAtAllIsAnError) {
 
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "dbupgrade: summary: no reports found\n");
+    EXPECT_EQ(result.err, "dbupgrade: summary: no reports found (exit 1)\n");
 }
 
 TEST_F(SummaryFixture, CsvIsUtf8WithAMarkForASpreadsheet) {

@@ -158,7 +158,7 @@ TEST(Fleet, RollsOutToTwentyStoresRetryingWhatARetryMends) {
 
     const json summary = run_once_result(output, "Show the summary");
     const Lines lines = summary.value("msg", Lines{});
-    ASSERT_EQ(lines.size(), fleet.cases.size() + 2) << summary.dump(2);
+    ASSERT_EQ(lines.size(), fleet.cases.size() + 3) << summary.dump(2);
     for (std::size_t i = 0; i < fleet.cases.size(); ++i) {
         const StoreCase& c = fleet.cases[i];
         const std::string server = c.state ? fleet.peers.at(c.name)->server_name() : "127.0.0.1," + fleet.closed_port.port();
@@ -166,6 +166,7 @@ TEST(Fleet, RollsOutToTwentyStoresRetryingWhatARetryMends) {
         EXPECT_EQ(lines[i].substr(0, expected.size()), expected) << lines[i];
     }
     EXPECT_EQ(lines[fleet.cases.size()], "20 家门店：18 家完成，1 家需要重试，1 家需要处理");
+    EXPECT_EQ(lines[fleet.cases.size() + 1], "dbupgrade: summary: 2 of 20 stores are not done (exit 9)");
     EXPECT_EQ(lines.back(), kUnconfiguredStore + ": no report");
 }
 

@@ -84,4 +84,15 @@ TEST_F(RunProgressFixture, NoProgressKeepsTheTerminalQuiet) {
     EXPECT_NE(result.out.find("存储过程重建成功"), std::string::npos) << result.out;
 }
 
+// The line was all the operator saw while the login waited: it names the
+// server and the database tried, which the message box does not.
+TEST_F(RunProgressFixture, AConnectionThatFailsShowedTheServerAndTheDatabaseItTried) {
+    peer.refuse_login(18456, "Login failed for user 'vantrel'.");
+    std::string shown;
+    const ProcessResult result = run_on_terminal({}, shown);
+
+    EXPECT_EQ(result.exit_status, 2) << shown;
+    EXPECT_NE(shown.find("正在连接数据库 " + peer.server_name() + "（数据库 pos）"), std::string::npos) << shown;
+}
+
 }  // namespace

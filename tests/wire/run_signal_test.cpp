@@ -2,9 +2,12 @@
 // session: `dbupgrade run`, `verify` and `backup` get the signal while the
 // peer holds back the answer to a statement. The statement is cancelled,
 // nothing more reaches the server, the report is written and the command
-// exits 128 + the signal; a second signal ends the process at once.
+// exits 128 + the signal. The same signal again at once (coreutils' timeout
+// sends two) is the same request; a second signal of another kind ends the
+// process at once.
 
 #include "background_process.h"
+#include "catalogue_lines.h"
 #include "peer_run.h"
 #include "procpack/package_format.h"
 #include "statements.h"
@@ -34,9 +37,11 @@ struct SignalFixture : PeerRunFixture {
 
     SignalFixture() { run_dir.write("db.dat", write_package({{"pr_MS_a.sql", script_of("pr_a")}})); }
 
-    // `dbupgrade SUBCOMMAND` beside the test, with the fixture's settings and run directory as it takes them.
-    BackgroundProcess start(const std::string& subcommand, Lines args) const {
-        Lines command{DBUPGRADE_PATH, subcommand};
+    // `dbupgrade SUBCOMMAND` beside the test, with the fixture's settings and
+    // run directory as it takes them; run by `launcher` when one is given.
+    BackgroundProcess start(const std::string& subcommand, Lines args, Lines launcher = {}) const {
+        Lines command = std::move(launcher);
+        command.insert(command.end(), {DBUPGRADE_PATH, subcommand});
         command.insert(command.end(), args.begin(), args.end());
         command.insert(command.end(), {"--settings", settings.string()});
         if (subcommand != "backup") command.insert(command.end(), {"--run-dir", run_dir.path().string()});
@@ -121,6 +126,29 @@ TEST_F(SignalFixture, ASecondSignalEndsTheProcessAtOnce) {
     dbupgrade.signal(SIGTERM);
 
     EXPECT_EQ(dbupgrade.wait(5), 143) << read_bytes(log);
+}
+
+// The playbook stops a run that outlasts run_timeout with coreutils'
+// timeout, which sends SIGTERM to the run and then to its process group: the
+// run gets it twice within microseconds, and every time it must still write
+// its report. Twenty runs, since a race lost only now and then is the fault.
+TEST_F(SignalFixture, EveryRunStoppedByThePlaybooksTimeoutWritesItsReport) {
+    const std::string create = "create procedure pr_a\r\n with ENCRYPTION as\r\nbegin\r\nselect 1\r\nend";
+    peer.set_marker(final_marker());
+    peer.hold_answer(create, 60s);
+    const Lines timeout{"timeout", "--signal=TERM", "--kill-after=60", "--preserve-status", "2"};
+
+    for (int run = 1; run <= 20; ++run) {
+        std::filesystem::remove(report_file);
+        BackgroundProcess stopped = start("run", {"--report", report_file.string()}, timeout);
+        ASSERT_TRUE(peer.wait_until_holding(30s)) << "run " << run << ": " << read_bytes(log);
+
+        ASSERT_EQ(stopped.wait(30), 143) << "run " << run << ": " << read_bytes(log);
+        ASSERT_TRUE(std::filesystem::exists(report_file)) << "run " << run << ": " << read_bytes(log);
+        const json doc = json::parse(read_bytes(report_file));
+        ASSERT_EQ(doc["exit_status"], 143) << "run " << run;
+        ASSERT_EQ(doc["statements"].back()["text"], create) << "run " << run;
+    }
 }
 
 }  // namespace
