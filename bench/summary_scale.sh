@@ -29,12 +29,12 @@ runs=${RUNS:-5}
 work=$(mktemp -d "${TMPDIR:-/tmp}/dbup-summary-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# "wall-ms cpu-ms kilobytes" of one run, output discarded. Summary exits 9
+# "wall-ms cpu-ms kilobytes" of one run, output and reason line discarded. Summary exits 9
 # when some store is not done, which the generated mix always has.
 measure_once() {
     local out=$work/time start end status=0
     start=$EPOCHREALTIME
-    /usr/bin/time -f '%U %S %M' -o "$out" "$@" > /dev/null || status=$?
+    /usr/bin/time -f '%U %S %M' -o "$out" "$@" > /dev/null 2> "$work/stderr" || status=$?
     end=$EPOCHREALTIME
     if ((status != 0 && status != 9)); then
         echo "failed ($status): $*" >&2
