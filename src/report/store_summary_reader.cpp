@@ -71,11 +71,11 @@ public:
     }
     bool boolean(bool) { return null(); }
     bool number_integer(std::int64_t value) {
-        if (at_top()) top_number(value >= 0, std::uint64_t(value));
+        if (at_top()) top_number(/*non_negative=*/value >= 0, std::uint64_t(value));
         return true;
     }
     bool number_unsigned(std::uint64_t value) {
-        if (at_top()) top_number(/*whole=*/true, value);
+        if (at_top()) top_number(/*non_negative=*/true, value);
         return true;
     }
     bool number_float(double, const std::string&) { return null(); }
@@ -97,7 +97,11 @@ public:
         if (depth_ == 0) is_object_ = true;
         else if (at_top()) top_container();
         ++depth_;
-        if (in_item()) item_title_.clear(), item_text_.clear(), item_key_.clear();
+        if (in_item()) {
+            item_title_.clear();
+            item_text_.clear();
+            item_key_.clear();
+        }
         return true;
     }
     bool end_object() {
@@ -143,7 +147,10 @@ private:
             case Field::reason: reason_.clear(); break;
             case Field::exit_status: exit_status_valid_ = false; break;
             case Field::messages: last_failure_.clear(); break;
-            case Field::checks: summary_.missing.reset(), summary_.not_checked = 0; break;
+            case Field::checks:
+                summary_.missing.reset();
+                summary_.not_checked = 0;
+                break;
             case Field::other: break;
         }
     }
@@ -155,13 +162,14 @@ private:
         if (field_ != Field::messages && field_ != Field::checks) chunks_.skip_nested();
     }
 
-    void top_number(bool whole, std::uint64_t value) {
+    // A whole number of the report's own object (a float is no status nor format).
+    void top_number(bool non_negative, std::uint64_t value) {
         top_value();
-        if (field_ == Field::exit_status && whole && value <= 255) {
+        if (field_ == Field::exit_status && non_negative && value <= 255) {
             summary_.exit_status = int(value);
             exit_status_valid_ = true;
         }
-        if (field_ == Field::format) format_known_ = whole && (value == 1 || value == 2);
+        if (field_ == Field::format) format_known_ = non_negative && (value == 1 || value == 2);
     }
 
     void top_text(std::string& value) {
