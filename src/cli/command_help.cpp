@@ -85,9 +85,14 @@ constexpr CommandHelp kHelp[] = {
     {"check", "  --dbms KIND             MSS (the default) or ODBC, in any letter case\n", false,
      "  0  every entry prepared    1  an entry failed, bad usage, the file cannot be read\n"
      "     or is a damaged package\n"},
-    {"summary", "  --csv FILE              also write the lines as CSV (UTF-8 with a byte-order mark)\n", false,
+    {"summary",
+     "  --csv FILE              also write the lines as CSV (UTF-8 with a byte-order mark)\n"
+     "  --since TIME            a report started before TIME (ISO 8601 with Z or an offset,\n"
+     "                          e.g. 2026-12-13T06:00:00Z) is none of this rollout: named, not counted\n",
+     false,
      "  0  every store done    9  some stores are not done\n"
-     "  1  bad usage, a file that is not a report or cannot be read, the CSV not written\n"},
+     "  1  bad usage, a file that is not a report or cannot be read, a report started before\n"
+     "     --since, two reports of one store, the CSV not written\n"},
 };
 
 const CommandHelp* help_of(std::string_view name) {
