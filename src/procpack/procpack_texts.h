@@ -11,6 +11,14 @@ struct ProcpackTexts {
     std::string syntax_error_suffix;   // " 语法错误！", after the entry's name
     std::string update_failed_prefix;  // "更新失败！(错误信息：", then the server's text and ")"
     std::string update_succeeded;      // "更新成功！"
+    // The installer's last message when anything of the click did not go
+    // through: "更新未全部完成：", then what did not, each part after "，", then "，见前面的消息。".
+    std::string update_incomplete_prefix;  // "更新未全部完成："
+    std::string entries_not_updated_suffix; // " 个存储过程或触发器没有更新", after a number
+    std::string script_batches_failed_suffix; // " 个脚本批处理失败", after a number
+    std::string scripts_not_rebuilt;   // "脚本目录的存储过程没有重建"
+    std::string part_separator;        // "，"
+    std::string see_earlier_messages;  // "，见前面的消息。"
     std::string script_dir_missing;    // "找不到脚本目录：", then the directory
     std::string path_not_set;          // "未设置 PATH", in place of a script directory that no setting names
     std::string script_dir_unreadable; // "无法读取脚本目录：", then the directory

@@ -19,8 +19,9 @@ class w_db_upgrade;
 // nothing and may be tried again.
 UpgradeOutcome cb_1_clicked(w_db_upgrade& w, const std::function<bool()>& before_changes = {});
 
-// install_package (procpack/installer.h) of "db.dat" in is_runpath.
-InstallOutcome cb_put_clicked(w_db_upgrade& w);
+// install_package (procpack/installer.h) of "db.dat" in is_runpath; within
+// a click on cb_1, after the script-directory rebuild `rebuild_before`.
+InstallOutcome cb_put_clicked(w_db_upgrade& w, const std::optional<RebuildOutcome>& rebuild_before = std::nullopt);
 
 // pack_developer_scripts (procpack/builder.h) into "db.dat" in is_runpath,
 // listing the scripts in lb_1.
