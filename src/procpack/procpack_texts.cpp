@@ -33,8 +33,24 @@ const ProcpackTexts& procpack_texts() {
         .reason_name_not_gbk = to_ansi("文件名无法用 GBK 表示"),
         .reason_unreadable = to_ansi("文件无法读取"),
         .reason_nul_byte = to_ansi("脚本或文件名含有 NUL 字节"),
+        .script_warning_infix = to_ansi(" 警告："),
+        .scripts_with_problems_suffix = to_ansi(" 个脚本有问题（见下面的行），已照原样打包"),
     };
     return texts;
+}
+
+const std::string& text_script_problem(ScriptProblem problem) {
+    // In the order of ScriptProblem.
+    static const std::string texts[] = {
+        to_ansi("前 200 个字节内没有“create ”，安装时会被拒绝"),
+        to_ansi("“create ”之后没有“begin”，安装时会被拒绝"),
+        to_ansi("“begin”之前没有“as”，安装时会被拒绝"),
+        to_ansi("“create ”之前没有单独一行的“go”（CR LF 之后），安装时会被拒绝"),
+        to_ansi("结束 create 语句的 GO 行之后还有文字，安装时会被拒绝"),
+        to_ansi("文字不是 GBK 编码（UTF-8 或带字节顺序标记），请存为 GBK"),
+        to_ansi("行尾只有 LF，安装程序需要 CR LF"),
+    };
+    return texts[static_cast<int>(problem)];
 }
 
 std::string text_cannot_pack(const std::string& ls_file, const std::string& reason) {

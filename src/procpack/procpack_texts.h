@@ -1,5 +1,7 @@
 #pragma once
 
+#include "procpack/script_problems.h"
+
 #include <string>
 
 // The operator-facing texts of the procedure installer, the package builder
@@ -38,9 +40,15 @@ struct ProcpackTexts {
     std::string reason_name_not_gbk;   // "文件名无法用 GBK 表示"
     std::string reason_unreadable;     // "文件无法读取"
     std::string reason_nul_byte;       // "脚本或文件名含有 NUL 字节"
+    // What the builder lists for each script that the installer will refuse or garble.
+    std::string script_warning_infix;  // " 警告：", between a script's name and the problem
+    std::string scripts_with_problems_suffix; // " 个脚本有问题（见下面的行），已照原样打包", after their number
 };
 
 const ProcpackTexts& procpack_texts();
+
+// A script's problem as the progress list names it, saying what the installer will do.
+const std::string& text_script_problem(ScriptProblem problem);
 
 // "无法打包：" + the file's name + "：" + the reason.
 std::string text_cannot_pack(const std::string& ls_file, const std::string& reason);

@@ -40,7 +40,7 @@ InstallOutcome cb_put_clicked(w_db_upgrade& w, const std::optional<RebuildOutcom
     return install_package(w.sqlca, w.view, w.is_runpath / "db.dat", rebuild_before);
 }
 
-bool cb_get_clicked(w_db_upgrade& w) { return pack_developer_scripts(w.view, w.lb_1, w.is_runpath); }
+bool cb_get_clicked(w_db_upgrade& w) { return pack_developer_scripts(w.view, w.lb_1, w.lb_2, w.is_runpath); }
 
 void cbx_proc_toggled(w_db_upgrade& w, bool checked) {
     w.change_controls([checked](Controls& controls) { controls.cbx_proc_checked = checked; });

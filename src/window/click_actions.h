@@ -24,7 +24,7 @@ UpgradeOutcome cb_1_clicked(w_db_upgrade& w, const std::function<bool()>& before
 InstallOutcome cb_put_clicked(w_db_upgrade& w, const std::optional<RebuildOutcome>& rebuild_before = std::nullopt);
 
 // pack_developer_scripts (procpack/builder.h) into "db.dat" in is_runpath,
-// listing the scripts in lb_1.
+// listing the scripts in lb_1 and the problems of packed scripts in lb_2.
 bool cb_get_clicked(w_db_upgrade& w);
 
 // The operator ticked or cleared cbx_proc: whether cb_1 installs the procedures.
