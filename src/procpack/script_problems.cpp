@@ -57,14 +57,13 @@ ScriptProblem refusal(CreateTextOutcome outcome) {
 
 }  // namespace
 
-std::vector<ScriptProblem> script_problems(std::string_view script) {
+std::vector<ScriptProblem> script_problems(std::string script) {
     std::vector<ScriptProblem> problems;
     if (!is_gbk_text(script)) problems.push_back(ScriptProblem::not_gbk);
     const bool lf_only = ends_lines_in_lf_only(script);
     if (lf_only) problems.push_back(ScriptProblem::lf_only);
-    std::string ls_create(script);
     std::string ls_drop;
-    const CreateTextOutcome outcome = prepare_create_text(ls_create, ls_drop);
+    const CreateTextOutcome outcome = prepare_create_text(script, ls_drop);
     if (outcome != CreateTextOutcome::prepared && !(lf_only && outcome == CreateTextOutcome::no_go_line))
         problems.push_back(refusal(outcome));
     return problems;

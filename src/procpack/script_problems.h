@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 // What the installer will refuse or garble in one script, found before the
@@ -25,7 +24,8 @@ enum class ScriptProblem {
 // The problems of one script, in the order of the list above but for the
 // preparation's refusal, which comes last. A script whose lines end in LF only
 // lacks the CR LF + "go" for that reason alone, so that refusal is left out.
-std::vector<ScriptProblem> script_problems(std::string_view script);
+// Taken by value and prepared in place: a script may be hundreds of megabytes.
+std::vector<ScriptProblem> script_problems(std::string script);
 
 // The problem and what to do about it, in English, for the command line:
 // "the lines end in LF only; the installer needs CR LF".
