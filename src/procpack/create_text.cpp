@@ -44,10 +44,9 @@ GoLine first_go_line(std::string_view text) {
 
 // Cuts `statement` in front of the line end before the GO line at `lf_at`,
 // with the spaces in front of it (but for the one of "create "): the
-// statement never ends in a space of its own, so
-// that a prepared one prepares to itself. A last line that only what stood
-// after it kept from being a GO line is one now, and ends the statement in
-// its turn.
+// statement never ends in a space of its own, so that a prepared one
+// prepares to itself. A last line that only what stood after it kept from
+// being a GO line is one now, and ends the statement in its turn.
 void cut_in_front_of(std::string& statement, std::size_t lf_at) {
     while (lf_at != npos) {
         statement.resize(lf_at > 0 && statement[lf_at - 1] == '\r' ? lf_at - 1 : lf_at);
