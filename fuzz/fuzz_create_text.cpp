@@ -1,7 +1,9 @@
 // Prepares arbitrary bytes as a package entry. Whatever the input, each
 // outcome must leave its own state: a refused entry keeps its drop text; the
 // create statement is the trimmed entry from a "create " that ends within its
-// first 200 bytes; a prepared one is that text either as it was, when its
+// first 200 bytes up to the line end in front of its first GO line, or to its
+// end, holding no GO line; only blanks follow that GO line, else the entry is
+// refused for the text after it; a prepared one is that text either as it was, when its
 // header holds "with" and then "encryption" in code, or with one clause put in,
 // in code, in front of a whole word "as", "for", "after" or "instead" of the
 // header: ", ENCRYPTION " when a "with" of code stands before that place, else
@@ -109,19 +111,79 @@ bool prepares_to_itself(const std::string& prepared) {
            drop == "drop procedure p";
 }
 
-// `statement` is the trimmed entry `source` from a "create " of its first 200 bytes on.
-bool is_statement_of(const std::string& statement, const std::string& source) {
-    if (statement.size() > source.size() || source.size() - statement.size() + 7 > 200) return false;
-    return source.compare(source.size() - statement.size(), statement.size(), statement) == 0 &&
-           lower_ascii(std::string_view(statement).substr(0, 7)) == "create ";
+// Whether a line of `statement` after its first is GO alone, in any letter case.
+bool holds_go_line(std::string_view statement) {
+    for (std::size_t end = statement.find('\n'); end != npos;) {
+        const std::size_t next = statement.find('\n', end + 1);
+        std::string_view line = statement.substr(end + 1, next == npos ? npos : next - end - 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (lower_ascii(line) == "go") return true;
+        end = next;
+    }
+    return false;
+}
+
+// Whether `text` starts with what may stand between the statement, or a line
+// "go" that ends it first, and the LF of that line: a CR, spaces, a CR.
+bool skip_to_line(std::string_view& text) {
+    if (!text.empty() && text.front() == '\r') text.remove_prefix(1);
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+    if (!text.empty() && text.front() == '\r') text.remove_prefix(1);
+    if (text.empty() || text.front() != '\n') return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+// What follows the statement in the entry: nothing, or a line end and a GO
+// line, and after it blanks only (`blanks_after`) or more (`!blanks_after`).
+// Lines of "go" that only spaces and CRs kept from being GO lines may stand in
+// front of it: the statement cut, they are GO lines, and end it first.
+bool is_tail(std::string_view tail, bool blanks_after) {
+    if (tail.empty()) return blanks_after;
+    while (skip_to_line(tail)) {
+        const std::size_t end = tail.find('\n');
+        std::string_view line = tail.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (lower_ascii(line) == "go") {
+            const std::string_view rest = end == npos ? std::string_view() : tail.substr(end);
+            return (rest.find_first_not_of(" \t\r\n") == npos) == blanks_after;
+        }
+        if (lower_ascii(line.substr(0, 2)) != "go") return false;
+        tail.remove_prefix(2);
+    }
+    return false;
+}
+
+// Where a "create " ending within the first 200 bytes of `source` may start.
+bool may_start_statement(const std::string& source, std::size_t at) {
+    return at + 7 <= 200 && at + 7 <= source.size() && lower_ascii(std::string_view(source).substr(at, 7)) == "create ";
+}
+
+// `statement` stands in the trimmed entry `source` from a "create " of its
+// first 200 bytes on, up to its first GO line after it or its end.
+bool is_statement_at(const std::string& statement, const std::string& source, std::size_t at, bool blanks_after) {
+    return may_start_statement(source, at) && source.compare(at, statement.size(), statement) == 0 &&
+           statement.size() >= 7 && !holds_go_line(statement) &&
+           (at + statement.size() == source.size() || statement.back() != ' ' || statement.size() == 7) &&
+           is_tail(std::string_view(source).substr(at + statement.size()), blanks_after);
+}
+
+bool is_statement_of(const std::string& statement, const std::string& source, bool blanks_after) {
+    for (std::size_t at = 0; at < std::min<std::size_t>(source.size(), 200); ++at)
+        if (is_statement_at(statement, source, at, blanks_after)) return true;
+    return false;
 }
 
 // `prepared` is the statement of `source` with its clause, if any, put in well.
 bool prepared_from(const std::string& prepared, const std::string& source) {
-    for (const std::size_t added : {std::size_t(0), kNewOptionList.size(), kNextOption.size()}) {
-        if (prepared.size() < added) continue;
-        const std::string plain = source.substr(source.size() - std::min(source.size(), prepared.size() - added));
-        if (is_statement_of(plain, source) && clause_put_in_well(prepared, plain)) return true;
+    for (std::size_t at = 0; at < std::min<std::size_t>(source.size(), 200); ++at) {
+        if (!may_start_statement(source, at)) continue;
+        for (const std::size_t added : {std::size_t(0), kNewOptionList.size(), kNextOption.size()}) {
+            if (prepared.size() < added) continue;
+            const std::string plain = source.substr(at, prepared.size() - added);
+            if (is_statement_at(plain, source, at, /*blanks_after=*/true) && clause_put_in_well(prepared, plain))
+                return true;
+        }
     }
     return false;
 }
@@ -143,8 +205,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string source = trimmed(entry);
+    if (outcome == CreateTextOutcome::text_after_go) {
+        require(is_statement_of(as_create, source, /*blanks_after=*/false) && as_drop == kUntouched);
+        return 0;
+    }
     if (outcome == CreateTextOutcome::no_begin || outcome == CreateTextOutcome::no_as) {
-        require(is_statement_of(as_create, source) && as_drop == kUntouched);
+        require(is_statement_of(as_create, source, /*blanks_after=*/true) && as_drop == kUntouched);
         return 0;
     }
     require(prepared_from(as_create, source));

@@ -2,7 +2,7 @@
 #include "cli/commands.h"
 #include "cli/package_input.h"
 #include "cli/terminal_text.h"
-#include "procpack/create_text.h"
+#include "procpack/script_problems.h"
 #include "procpack/server_kind.h"
 #include "runtime/ascii_text.h"
 
@@ -16,20 +16,21 @@ struct CheckCount {
     std::size_t failed = 0;
 };
 
-// Prepares the entries as the installer would for a session of kind `dbms`,
-// appending one line per entry that it refuses.
+// Looks at the entries meant for a session of kind `dbms` as the installer
+// would prepare and send them, appending one line per problem found, which
+// says what to do; an entry with any problem fails.
 CheckCount check_entries(const PackageSplit& split, const std::string& dbms, std::string& report) {
     CheckCount count;
-    std::string ls_drop;
     for (const EntryView& entry : split.entries) {
         if (!entry_meant_for(dbms, entry.name)) continue;
         ++count.checked;
-        std::string ls_create = reverse_bytes(entry.reversed_body);
-        const CreateTextOutcome outcome = prepare_create_text(ls_create, ls_drop);
-        if (outcome == CreateTextOutcome::prepared) continue;
+        const std::vector<ScriptProblem> problems = script_problems(reverse_bytes(entry.reversed_body));
+        if (problems.empty()) continue;
         ++count.failed;
-        append_name_for_terminal(report, entry.name);
-        report += std::string(": ") + describe(outcome) + '\n';
+        for (const ScriptProblem problem : problems) {
+            append_name_for_terminal(report, entry.name);
+            report += std::string(": ") + problem_and_remedy(problem) + '\n';
+        }
     }
     return count;
 }

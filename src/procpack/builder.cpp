@@ -1,5 +1,6 @@
 #include "procpack/builder.h"
 
+#include "procpack/mapped_file.h"
 #include "procpack/package_format.h"
 #include "procpack/procpack_texts.h"
 #include "runtime/app_texts.h"
@@ -12,6 +13,15 @@
 namespace {
 
 bool holds_nul(const std::string& text) { return text.find('\0') != std::string::npos; }
+
+void list_warnings(ListBox& progress, const std::vector<ScriptWarning>& warnings) {
+    const ProcpackTexts& texts = procpack_texts();
+    for (const ScriptWarning& warning : warnings)
+        for (const ScriptProblem problem : warning.problems)
+            progress.insert(1, warning.name + texts.script_warning_infix + text_script_problem(problem));
+    if (!warnings.empty())
+        progress.insert(1, std::to_string(warnings.size()) + texts.scripts_with_problems_suffix);
+}
 
 // Lists the scripts of `ls_sql_dir` into `listing`; false, after the message
 // that says why, when that list cannot be packed whole.
@@ -92,7 +102,24 @@ bool build_package(OperatorServices& ops, ListBox& listing, const std::filesyste
     return true;
 }
 
-bool pack_developer_scripts(OperatorServices& ops, ListBox& listing, const std::filesystem::path& is_runpath) {
+std::vector<ScriptWarning> packed_script_warnings(const std::filesystem::path& package_path) {
+    MappedFile package;
+    if (!package.open(package_path)) return {};
+    const PackageSplit split = split_package(package.bytes());
+    if (split.damaged) return {};
+    std::vector<ScriptWarning> warnings;
+    for (const EntryView& entry : split.entries) {
+        std::vector<ScriptProblem> problems = script_problems(reverse_bytes(entry.reversed_body));
+        if (!problems.empty()) warnings.push_back({std::string(entry.name), std::move(problems)});
+    }
+    return warnings;
+}
+
+bool pack_developer_scripts(OperatorServices& ops, ListBox& listing, ListBox& progress,
+                            const std::filesystem::path& is_runpath) {
     const BusyPointer busy(ops);
-    return build_package(ops, listing, builder_source_directory(is_runpath), is_runpath / "db.dat");
+    const std::filesystem::path ls_out_file = is_runpath / "db.dat";
+    if (!build_package(ops, listing, builder_source_directory(is_runpath), ls_out_file)) return false;
+    list_warnings(progress, packed_script_warnings(ls_out_file));
+    return true;
 }

@@ -1,9 +1,19 @@
 #pragma once
 
+#include "procpack/script_problems.h"
+
 #include <filesystem>
+#include <string>
+#include <vector>
 
 class ListBox;
 class OperatorServices;
+
+// A packed script that the installer will refuse or garble.
+struct ScriptWarning {
+    std::string name;  // the entry's name, ANSI
+    std::vector<ScriptProblem> problems;
+};
 
 // The developers' script directory that the builder packs: on Windows the
 // fixed "e:\G\vantrel\sql\pr_tr\", elsewhere pr_tr under the run directory.
@@ -23,7 +33,15 @@ std::filesystem::path builder_source_directory(const std::filesystem::path& is_r
 bool build_package(OperatorServices& ops, ListBox& listing, const std::filesystem::path& ls_sql_dir,
                    const std::filesystem::path& ls_out_file);
 
+// Each entry of the package `package_path` that the installer would refuse or
+// garble (script_problems), in package order, whatever kind of server it is
+// meant for; none for a package that cannot be read or split. Reads only the file.
+std::vector<ScriptWarning> packed_script_warnings(const std::filesystem::path& package_path);
+
 // What the developers' button does: under the busy pointer, packs the
 // developers' script directory into "db.dat" of the run directory, listing
-// the scripts in `listing`.
-bool pack_developer_scripts(OperatorServices& ops, ListBox& listing, const std::filesystem::path& is_runpath);
+// the scripts in `listing`. The scripts go in byte for byte all the same;
+// each problem of a packed script is a line "<name> 警告：<problem>" at the
+// top of `progress`, and a last line there says how many scripts have one.
+bool pack_developer_scripts(OperatorServices& ops, ListBox& listing, ListBox& progress,
+                            const std::filesystem::path& is_runpath);

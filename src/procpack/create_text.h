@@ -7,6 +7,7 @@
 enum class CreateTextOutcome {
     prepared,
     no_create,   // no "create " within the first 200 bytes: nothing changed
+    text_after_go,  // more than blanks after the GO line that ends the statement: as_create holds the statement
     no_begin,    // no "begin" after "create ": as_create holds the text from "create " on
     no_as,       // no "as" in the header: as_create holds the text from "create " on
     no_go_line,  // no CR LF + "go" before "create ": as_create is prepared already
@@ -20,7 +21,10 @@ enum class CreateTextOutcome {
 // are whole words of code, letter case ignored: text in comments, strings and
 // quoted names and letters inside longer names never match. "create " must
 // end within the first 200 bytes of the entry (spaces trimmed); the drop
-// statement is the text before the first CR LF + "go" in front of it.
+// statement is the text before the first CR LF + "go" in front of it. The
+// create statement ends in front of the line end before the first line after
+// "create " that is a GO line (see is_go_line), as database tools write one
+// after each statement; only blanks may follow that line.
 // `as_drop` changes only when the result is `prepared`.
 CreateTextOutcome prepare_create_text(std::string& as_create, std::string& as_drop);
 

@@ -81,19 +81,22 @@ bool is_name_part(const std::optional<Token>& token) {
 
 bool is_dot(const std::optional<Token>& token) { return token && token->kind == Token::Kind::dot; }
 
-// The last part of the dotted name that follows ("pos.dbo.pr_x", "pos..pr_x",
-// "[dbo].[pr_x]"), empty when no name follows; `after` is the token after it.
-std::string last_name_part(Tokens& tokens, std::optional<Token>& after) {
+// The parts of the dotted name that follows ("pos.dbo.pr_x", "pos..pr_x",
+// "[dbo].[pr_x]"), none when no name follows; `after` is the token after it.
+// Each dot beyond the first between two parts stands for an empty part, and
+// so does nothing after the last dot.
+std::vector<std::string> name_parts(Tokens& tokens, std::optional<Token>& after) {
     std::optional<Token> token = tokens.next();
-    std::string name;
+    std::vector<std::string> parts;
     while (is_name_part(token)) {
-        name = std::move(token->text);
+        parts.push_back(std::move(token->text));
         token = tokens.next();
         if (!is_dot(token)) break;
-        while (is_dot(token)) token = tokens.next();
+        for (token = tokens.next(); is_dot(token); token = tokens.next()) parts.emplace_back();
+        if (!is_name_part(token)) parts.emplace_back();  // nothing named after the last dot
     }
     after = std::move(token);
-    return name;
+    return parts;
 }
 
 std::optional<CreatedObject::Kind> created_kind(const std::optional<Token>& keyword) {
@@ -114,6 +117,12 @@ CreatedObject::Kind trigger_scope(Tokens& tokens, const std::optional<Token>& af
 
 }  // namespace
 
+std::string CreatedObject::written_name() const {
+    std::string written;
+    for (const std::string& part : qualifiers) written += part + '.';
+    return written + name;
+}
+
 std::optional<CreatedObject> created_object(std::string_view code) {
     Tokens tokens(code);
     std::optional<Token> token = tokens.next();
@@ -131,11 +140,13 @@ std::optional<CreatedObject> created_object(std::string_view code) {
         const std::optional<CreatedObject::Kind> kind = created_kind(token);
         if (!kind) continue;  // this token may open the statement itself
         std::optional<Token> after_name;
-        std::string name = last_name_part(tokens, after_name);
-        if (name.empty()) return std::nullopt;
+        std::vector<std::string> parts = name_parts(tokens, after_name);
+        if (parts.empty() || parts.back().empty()) return std::nullopt;
         const CreatedObject::Kind scoped =
             *kind == CreatedObject::Kind::trigger ? trigger_scope(tokens, after_name) : *kind;
-        return CreatedObject{scoped, std::move(name)};
+        std::string name = std::move(parts.back());
+        parts.pop_back();
+        return CreatedObject{scoped, std::move(name), std::move(parts)};
     }
     return std::nullopt;
 }

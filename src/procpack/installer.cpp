@@ -28,6 +28,32 @@ void report_update_failed(OperatorServices& ops, const std::string& error_text) 
     ops.message_box(gs_appname(), procpack_texts().update_failed_prefix + error_text + ")");
 }
 
+// What did not go through, each part as the last message names it.
+std::vector<std::string> parts_not_done(int rejected, const std::optional<RebuildOutcome>& rebuild_before) {
+    const ProcpackTexts& texts = procpack_texts();
+    std::vector<std::string> parts;
+    if (rejected > 0) parts.push_back(std::to_string(rejected) + texts.entries_not_updated_suffix);
+    if (rebuild_before && !rebuild_before->directory_found) parts.push_back(texts.scripts_not_rebuilt);
+    if (rebuild_before && rebuild_before->failed_batches > 0)
+        parts.push_back(std::to_string(rebuild_before->failed_batches) + texts.script_batches_failed_suffix);
+    return parts;
+}
+
+// The operator reads the last box: it calls the update successful only when
+// nothing before it in the click was refused or failed.
+void show_closing_message(OperatorServices& ops, int rejected, const std::optional<RebuildOutcome>& rebuild_before) {
+    const ProcpackTexts& texts = procpack_texts();
+    const std::vector<std::string> parts = parts_not_done(rejected, rebuild_before);
+    if (parts.empty()) {
+        ops.message_box(gs_appname(), texts.update_succeeded);
+        return;
+    }
+    std::string text = texts.update_incomplete_prefix + parts.front();
+    for (std::size_t i = 1; i < parts.size(); ++i) text += texts.part_separator + parts[i];
+    ops.beep(1);
+    ops.message_box(gs_appname(), text + texts.see_earlier_messages);
+}
+
 enum class EntryEnd { installed, failed, connection_lost };
 
 // The entry's drop and create run as one transaction, committed when the
@@ -55,7 +81,8 @@ EntryEnd install_entry(Session& sqlca, OperatorServices& ops, const std::string&
 
 // Runs the entries meant for the session's kind, in package order, until a
 // create statement fails.
-InstallOutcome install_entries(Session& sqlca, OperatorServices& ops, const std::vector<EntryView>& entries) {
+InstallOutcome install_entries(Session& sqlca, OperatorServices& ops, const std::vector<EntryView>& entries,
+                               const std::optional<RebuildOutcome>& rebuild_before) {
     const ManualCommit one_transaction_per_entry(sqlca);
     if (stop_for_lost_connection(sqlca, ops)) return InstallOutcome::connection_lost;
     if (sqlca.auto_commit) {  // a drop would take effect before its create
@@ -65,7 +92,7 @@ InstallOutcome install_entries(Session& sqlca, OperatorServices& ops, const std:
     // Kept from one entry to the next, as the preparation leaves it alone
     // when it refuses an entry.
     std::string ls_drop;
-    bool rejected = false;
+    int rejected = 0;
     ops.expect_units(UnitKind::entry, entries_meant_for(sqlca.dbms, entries));
     for (const EntryView& entry : entries) {
         if (!entry_meant_for(sqlca.dbms, entry.name)) continue;
@@ -74,21 +101,21 @@ InstallOutcome install_entries(Session& sqlca, OperatorServices& ops, const std:
         std::string ls_create = reverse_bytes(entry.reversed_body);
         if (!wf_get_sql_go(ls_create, ls_drop)) {
             ops.message_box(gs_appname(), ls_file + procpack_texts().syntax_error_suffix);
-            rejected = true;
+            ++rejected;
             continue;
         }
         const EntryEnd end = install_entry(sqlca, ops, ls_file, ls_drop, ls_create);
         if (end == EntryEnd::connection_lost) return InstallOutcome::connection_lost;
         if (end == EntryEnd::failed) return InstallOutcome::create_failed;
     }
-    // The operator has read each refusal; the message stays as it always was.
-    ops.message_box(gs_appname(), procpack_texts().update_succeeded);
-    return rejected ? InstallOutcome::entries_rejected : InstallOutcome::installed;
+    show_closing_message(ops, rejected, rebuild_before);
+    return rejected > 0 ? InstallOutcome::entries_rejected : InstallOutcome::installed;
 }
 
 }  // namespace
 
-InstallOutcome install_package(Session& sqlca, OperatorServices& ops, const std::filesystem::path& package_path) {
+InstallOutcome install_package(Session& sqlca, OperatorServices& ops, const std::filesystem::path& package_path,
+                               const std::optional<RebuildOutcome>& rebuild_before) {
     const BusyPointer busy(ops);
     if (!file_exists(package_path)) {
         ops.message_box(gs_appname(), procpack_texts().package_incomplete);
@@ -104,7 +131,7 @@ InstallOutcome install_package(Session& sqlca, OperatorServices& ops, const std:
         ops.message_box(gs_appname(), procpack_texts().package_damaged);
         return InstallOutcome::package_damaged;
     }
-    return install_entries(sqlca, ops, split.entries);
+    return install_entries(sqlca, ops, split.entries, rebuild_before);
 }
 
 int count_package_entries(const std::filesystem::path& package_path, const std::string& dbms) {

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "procpack/script_dir_rebuild.h"
+
 #include <filesystem>
+#include <optional>
 #include <string>
 
 class OperatorServices;
 class Session;
 
 enum class InstallOutcome {
-    installed,         // every entry meant for the kind installed; "更新成功！" shown
-    entries_rejected,  // every entry handled and "更新成功！" shown, but some refused (" 语法错误！"), not installed
+    installed,         // every entry meant for the kind installed
+    entries_rejected,  // every entry handled, but some refused (" 语法错误！"), not installed
     package_missing,   // no package file
     package_damaged,   // the package does not split into entries
     create_failed,     // a create (or its commit) failed and was rolled back; later entries untouched
@@ -22,8 +25,13 @@ enum class InstallOutcome {
 // An entry whose create text cannot be prepared is reported and passed over;
 // the first failed create is rolled back, keeping the object it was to
 // replace, and ends the run; a lost connection ends it too, sending nothing
-// more.
-InstallOutcome install_package(Session& sqlca, OperatorServices& ops, const std::filesystem::path& package_path);
+// more. Once every entry is handled, the last message says "更新成功！" only
+// when everything of the click went through: every entry installed and, when
+// `rebuild_before` tells of the script-directory rebuild earlier in the same
+// click, every script of it read and every batch accepted. Otherwise it says,
+// with a failure's beep, that the update did not complete and what did not.
+InstallOutcome install_package(Session& sqlca, OperatorServices& ops, const std::filesystem::path& package_path,
+                               const std::optional<RebuildOutcome>& rebuild_before = std::nullopt);
 
 // How many entries of the package `package_path` install_package would run
 // for a server of kind `dbms`; 0 for a package that is missing or damaged.

@@ -9,6 +9,12 @@ const ProcpackTexts& procpack_texts() {
         .syntax_error_suffix = to_ansi(" 语法错误！"),
         .update_failed_prefix = to_ansi("更新失败！(错误信息："),
         .update_succeeded = to_ansi("更新成功！"),
+        .update_incomplete_prefix = to_ansi("更新未全部完成："),
+        .entries_not_updated_suffix = to_ansi(" 个存储过程或触发器没有更新"),
+        .script_batches_failed_suffix = to_ansi(" 个脚本批处理失败"),
+        .scripts_not_rebuilt = to_ansi("脚本目录的存储过程没有重建"),
+        .part_separator = to_ansi("，"),
+        .see_earlier_messages = to_ansi("，见前面的消息。"),
         .script_dir_missing = to_ansi("找不到脚本目录："),
         .path_not_set = to_ansi("未设置 PATH"),
         .script_dir_unreadable = to_ansi("无法读取脚本目录："),
@@ -27,8 +33,24 @@ const ProcpackTexts& procpack_texts() {
         .reason_name_not_gbk = to_ansi("文件名无法用 GBK 表示"),
         .reason_unreadable = to_ansi("文件无法读取"),
         .reason_nul_byte = to_ansi("脚本或文件名含有 NUL 字节"),
+        .script_warning_infix = to_ansi(" 警告："),
+        .scripts_with_problems_suffix = to_ansi(" 个脚本有问题（见下面的行），已照原样打包"),
     };
     return texts;
+}
+
+const std::string& text_script_problem(ScriptProblem problem) {
+    // In the order of ScriptProblem.
+    static const std::string texts[] = {
+        to_ansi("前 200 个字节内没有“create ”，安装时会被拒绝"),
+        to_ansi("“create ”之后没有“begin”，安装时会被拒绝"),
+        to_ansi("“begin”之前没有“as”，安装时会被拒绝"),
+        to_ansi("“create ”之前没有单独一行的“go”（CR LF 之后），安装时会被拒绝"),
+        to_ansi("结束 create 语句的 GO 行之后还有文字，安装时会被拒绝"),
+        to_ansi("文字不是 GBK 编码（UTF-8 或带字节顺序标记），请存为 GBK"),
+        to_ansi("行尾只有 LF，安装程序需要 CR LF"),
+    };
+    return texts[static_cast<int>(problem)];
 }
 
 std::string text_cannot_pack(const std::string& ls_file, const std::string& reason) {

@@ -23,9 +23,27 @@ bool is_regular_name(std::string_view name) {
     return true;
 }
 
+// The object where the create put it. A name of one part is read in the
+// caller's default schema, as the create read it. A qualified name keeps every
+// part, each bracketed, so that a dot or blank inside a part cannot move the
+// boundaries: "[sales].[p_sales]" is not the default schema's p_sales.
+std::optional<std::string> name_for_object_id(const CreatedObject& object) {
+    if (object.qualifiers.empty())
+        return is_regular_name(object.name) ? std::optional(object.name) : bracketed(object.name);
+    std::string joined;
+    for (const std::string& part : object.qualifiers) {
+        const std::optional<std::string> quoted = part.empty() ? std::optional(std::string()) : bracketed(part);
+        if (!quoted) return std::nullopt;
+        joined += *quoted + '.';
+    }
+    const std::optional<std::string> last = bracketed(object.name);
+    if (!last) return std::nullopt;
+    return joined + *last;
+}
+
 // None for a name with an invalid GBK byte, which cannot be sent as it is.
-std::optional<std::string> object_id(const std::string& name) {
-    const std::optional<std::string> as_read = is_regular_name(name) ? std::optional(name) : bracketed(name);
+std::optional<std::string> object_id(const CreatedObject& object) {
+    const std::optional<std::string> as_read = name_for_object_id(object);
     const std::optional<std::string> literal = as_read ? unicode_literal(*as_read) : std::nullopt;
     if (!literal) return std::nullopt;
     return "object_id(" + *literal + ")";
@@ -66,7 +84,7 @@ std::optional<std::string> ddl_trigger_exists(const CreatedObject& object, bool 
 // syscomments rather than OBJECTPROPERTY(..., 'IsEncrypted'), which SQL Server 2000 lacks.
 std::optional<std::string> encrypted_query(const CreatedObject& object) {
     if (is_ddl_trigger(object.kind)) return ddl_trigger_exists(object, /*encrypted=*/true);
-    const std::optional<std::string> id = object_id(object.name);
+    const std::optional<std::string> id = object_id(object);
     if (!id) return std::nullopt;
     return "select case when exists (select 1 from syscomments where id = " + *id +
            " and encrypted = 1) then 1 else 0 end";
@@ -74,7 +92,7 @@ std::optional<std::string> encrypted_query(const CreatedObject& object) {
 
 std::optional<std::string> exists_query(const CreatedObject& object) {
     if (is_ddl_trigger(object.kind)) return ddl_trigger_exists(object, /*encrypted=*/false);
-    const std::optional<std::string> id = object_id(object.name);
+    const std::optional<std::string> id = object_id(object);
     if (!id) return std::nullopt;
     return "select case when " + *id + " is null then 0 else 1 end";
 }
@@ -84,7 +102,7 @@ std::optional<std::string> exists_query(const CreatedObject& object) {
 // reported and never sent.
 SchemaCheck object_check(const CreatedObject& object, std::string expected, std::string made_by, bool encrypted) {
     std::string unicode;
-    const std::optional<std::string> query = try_from_ansi(object.name, unicode)
+    const std::optional<std::string> query = try_from_ansi(object.written_name(), unicode)
                                                  ? (encrypted ? encrypted_query(object) : exists_query(object))
                                                  : std::nullopt;
     if (!query)
@@ -106,7 +124,7 @@ std::vector<SchemaCheck> package_checks(const std::vector<EntryView>& entries, s
         if (!entry_meant_for(dbms, entry.name)) continue;
         const std::string made_by = "db.dat entry " + std::string(entry.name);
         if (const std::optional<CreatedObject> object = created_object(reverse_bytes(entry.reversed_body)))
-            checks.push_back(object_check(*object, "encrypted " + kind_word(object->kind) + object->name, made_by,
+            checks.push_back(object_check(*object, "encrypted " + kind_word(object->kind) + object->written_name(), made_by,
                                           /*encrypted=*/true));
         else
             checks.push_back(nothing_to_check(made_by, made_by));
@@ -122,7 +140,7 @@ std::vector<SchemaCheck> script_checks(const StepCatalogue& catalogue, const std
     for (const std::string& ls_sql : split_script_batches(script)) {
         ++batch;
         if (const std::optional<CreatedObject> object = created_object(ls_sql))
-            checks.push_back(object_check(*object, kind_word(object->kind) + object->name,
+            checks.push_back(object_check(*object, kind_word(object->kind) + object->written_name(),
                                           rebuild + " (script " + script_name + ", batch " + std::to_string(batch) + ")",
                                           /*encrypted=*/false));
     }

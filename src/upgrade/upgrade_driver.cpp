@@ -27,7 +27,7 @@ bool install_procedures(Session& sqlca, OperatorServices& ops, const UpgradePart
     sqlca.set_auto_commit(true);
     if (stop_for_lost_connection(sqlca, ops)) return false;
     if (!parts.install_procedures) return true;
-    outcome.install = parts.install_procedures();
+    outcome.install = parts.install_procedures(outcome.steps ? outcome.steps->rebuild : std::nullopt);
     return *outcome.install != InstallOutcome::connection_lost;
 }
 

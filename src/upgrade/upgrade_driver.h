@@ -29,7 +29,9 @@ struct UpgradeParts {
     // upgrade there (the backup of `dbupgrade run --backup-to`). Empty: none.
     std::function<bool()> before_changes;
     std::function<StepsOutcome()> run_steps;
-    std::function<InstallOutcome()> install_procedures;  // empty: not to run (cbx_proc not ticked)
+    // Given how the script-directory rebuild of the click ended (none when it
+    // did not run). Empty: not to run (cbx_proc not ticked).
+    std::function<InstallOutcome(const std::optional<RebuildOutcome>& rebuild)> install_procedures;
 };
 
 // The upgrade of one click on cb_1: takes the upgrade lock (upgrade_lock.h)

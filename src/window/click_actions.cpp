@@ -26,16 +26,21 @@ UpgradeOutcome cb_1_clicked(w_db_upgrade& w, const std::function<bool()>& before
                                return wf_dbupgrade_2008(w);
                            },
                        .install_procedures = {}};
-    if (w.controls().cbx_proc_checked) parts.install_procedures = [&w] { return cb_put_clicked(w); };
+    if (w.controls().cbx_proc_checked)
+        parts.install_procedures = [&w](const std::optional<RebuildOutcome>& rebuild) {
+            return cb_put_clicked(w, rebuild);
+        };
     const UpgradeOutcome outcome = run_upgrade(w.sqlca, w.view, w.lb_2, parts);
     if (outcome.lock != LockOutcome::held_elsewhere)
         w.change_controls([](Controls& controls) { controls.cb_1.enabled = false; });
     return outcome;
 }
 
-InstallOutcome cb_put_clicked(w_db_upgrade& w) { return install_package(w.sqlca, w.view, w.is_runpath / "db.dat"); }
+InstallOutcome cb_put_clicked(w_db_upgrade& w, const std::optional<RebuildOutcome>& rebuild_before) {
+    return install_package(w.sqlca, w.view, w.is_runpath / "db.dat", rebuild_before);
+}
 
-bool cb_get_clicked(w_db_upgrade& w) { return pack_developer_scripts(w.view, w.lb_1, w.is_runpath); }
+bool cb_get_clicked(w_db_upgrade& w) { return pack_developer_scripts(w.view, w.lb_1, w.lb_2, w.is_runpath); }
 
 void cbx_proc_toggled(w_db_upgrade& w, bool checked) {
     w.change_controls([checked](Controls& controls) { controls.cbx_proc_checked = checked; });

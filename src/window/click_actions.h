@@ -19,11 +19,12 @@ class w_db_upgrade;
 // nothing and may be tried again.
 UpgradeOutcome cb_1_clicked(w_db_upgrade& w, const std::function<bool()>& before_changes = {});
 
-// install_package (procpack/installer.h) of "db.dat" in is_runpath.
-InstallOutcome cb_put_clicked(w_db_upgrade& w);
+// install_package (procpack/installer.h) of "db.dat" in is_runpath; within
+// a click on cb_1, after the script-directory rebuild `rebuild_before`.
+InstallOutcome cb_put_clicked(w_db_upgrade& w, const std::optional<RebuildOutcome>& rebuild_before = std::nullopt);
 
 // pack_developer_scripts (procpack/builder.h) into "db.dat" in is_runpath,
-// listing the scripts in lb_1.
+// listing the scripts in lb_1 and the problems of packed scripts in lb_2.
 bool cb_get_clicked(w_db_upgrade& w);
 
 // The operator ticked or cleared cbx_proc: whether cb_1 installs the procedures.

@@ -33,6 +33,40 @@ TEST(PackCommand, WritesThePackageOfTheDirectory) {
     EXPECT_EQ(read_bytes(dir.path() / "out.dat"), write_package({{"A.sql", kScript}, {"b.sql", "b"}}));
 }
 
+// Packed as they are all the same: the developer learns at once what the
+// installer will refuse or garble, and check says the same.
+TEST(PackCommand, NamesEachScriptTheInstallerWouldRefuseOrGarbleAndStillExitsZero) {
+    TempDir dir;
+    const std::string lf_only = "drop procedure b\ngo\ncreate procedure b as begin end\n";
+    const std::string utf8 = "\xEF\xBB\xBF" + kScript;
+    dir.write("src/pr_MS_a.sql", kScript);
+    dir.write("src/pr_MS_b.sql", lf_only);
+    dir.write("src/pr_MS_c.sql", utf8);
+    dir.write("src/pr_MS_d.sql", kScript + "GO\r\nselect 1\r\n");
+
+    const ProcessResult pack = dbupgrade(dir, {"pack", "src"});
+
+    EXPECT_EQ(pack.exit_status, 0) << pack.err;
+    EXPECT_EQ(pack.out, "4 scripts packed into db.dat\n");
+    const std::string lf_reason = "the lines end in LF only; the installer needs CR LF\n";
+    const std::string gbk_reason = "the text is not GBK (UTF-8, or a byte-order mark); save the script in GBK (code page 936)\n";
+    const std::string go_reason = "text after the GO line that ends the create statement; move it to a script of its own\n";
+    EXPECT_EQ(pack.err, "dbupgrade: pack: warning: pr_MS_b.sql: " + lf_reason +
+                            "dbupgrade: pack: warning: pr_MS_c.sql: " + gbk_reason +
+                            "dbupgrade: pack: warning: pr_MS_d.sql: " + go_reason +
+                            "dbupgrade: pack: warning: 3 of 4 scripts will not install as they are; they are packed as "
+                            "they are all the same\n");
+    EXPECT_EQ(read_bytes(dir.path() / "db.dat"), write_package({{"pr_MS_a.sql", kScript},
+                                                                {"pr_MS_b.sql", lf_only},
+                                                                {"pr_MS_c.sql", utf8},
+                                                                {"pr_MS_d.sql", kScript + "GO\r\nselect 1\r\n"}}));
+
+    const ProcessResult check = dbupgrade(dir, {"check", "db.dat"});
+    EXPECT_EQ(check.exit_status, 1);
+    EXPECT_EQ(check.out, "pr_MS_b.sql: " + lf_reason + "pr_MS_c.sql: " + gbk_reason + "pr_MS_d.sql: " + go_reason +
+                             "4 of 4 entries are meant for MSS; 3 failed\n");
+}
+
 TEST(PackCommand, MissingDirectoryIsAMessageAndExitOne) {
     TempDir dir;
     const ProcessResult result = dbupgrade(dir, {"pack", "nowhere"});
@@ -109,7 +143,8 @@ TEST(CheckCommand, NamesEachRefusedEntryOfTheKindAndExitsOne) {
     const ProcessResult result = dbupgrade(dir, {"check", "db.dat"});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.out,
-              "pr_MS_bad.sql: no \"create \" within the first 200 bytes\n2 of 3 entries are meant for MSS; 1 failed\n");
+              "pr_MS_bad.sql: no \"create \" within the first 200 bytes; put the drop statement, a line GO and the "
+              "create statement at the top of the script\n2 of 3 entries are meant for MSS; 1 failed\n");
     EXPECT_EQ(dbupgrade(dir, {"check", "db.dat", "--dbms", "ODBC"}).exit_status, 1);
 }
 
@@ -138,9 +173,10 @@ TEST(CheckCommand, KeywordsInsideNamesAndCommentsDoNotPass) {
     const ProcessResult result = dbupgrade(dir, {"check", "db.dat"});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.out,
-              "pr_MS_commented_out.sql: no \"create \" within the first 200 bytes\n"
-              "pr_MS_no_body.sql: no \"begin\" after \"create \"\n"
-              "pr_MS_no_as.sql: no \"as\" in front of \"begin\"\n"
+              "pr_MS_commented_out.sql: no \"create \" within the first 200 bytes; put the drop statement, a line GO "
+              "and the create statement at the top of the script\n"
+              "pr_MS_no_body.sql: no \"begin\" after \"create \"; write the body between BEGIN and END\n"
+              "pr_MS_no_as.sql: no \"as\" in front of \"begin\"; write AS between the header and BEGIN\n"
               "4 of 4 entries are meant for MSS; 3 failed\n");
 }
 

@@ -35,8 +35,9 @@ struct BuilderFixture : ::testing::Test {
     Transcript transcript;
     RecordingOperator ops{transcript};
     ListBox lb_1;
+    ListBox lb_2;
 
-    bool pack() { return pack_developer_scripts(ops, lb_1, run_dir.path()); }
+    bool pack() { return pack_developer_scripts(ops, lb_1, lb_2, run_dir.path()); }
     fs::path package_path() const { return run_dir.path() / "db.dat"; }
     std::vector<std::string> run_dir_names() const {
         std::vector<std::string> names;
@@ -62,6 +63,26 @@ TEST_F(BuilderFixture, PacksTheScriptsInListOrderAsTheWriterWouldAndAgainTheSame
     ASSERT_TRUE(pack());
     EXPECT_EQ(read_bytes(package_path()), first);
     EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", "pointer: restored", "pointer: busy", "pointer: restored"}));
+}
+
+// The scripts still go in byte for byte; the developer hears at once what the
+// installer will refuse or garble, newest line on top as in the progress list.
+TEST_F(BuilderFixture, ListsEachProblemOfAPackedScriptAndHowManyHaveOne) {
+    const std::string sound = "drop procedure a\r\ngo\r\ncreate procedure a as begin end\r\nGO\r\n";
+    const std::string lf_only = "drop procedure b\ngo\ncreate procedure b as begin end\n";
+    const std::string utf8_no_create = "\xEF\xBB\xBFselect 1\r\n";
+    run_dir.write("pr_tr/a.sql", sound);
+    run_dir.write("pr_tr/b.sql", lf_only);
+    run_dir.write("pr_tr/c.sql", utf8_no_create);
+
+    ASSERT_TRUE(pack());
+
+    EXPECT_EQ(read_bytes(package_path()), write_package({{"a.sql", sound}, {"b.sql", lf_only}, {"c.sql", utf8_no_create}}));
+    EXPECT_EQ(lb_2.items(), (Lines{to_ansi("2 个脚本有问题（见下面的行），已照原样打包"),
+                                   to_ansi("c.sql 警告：前 200 个字节内没有“create ”，安装时会被拒绝"),
+                                   to_ansi("c.sql 警告：文字不是 GBK 编码（UTF-8 或带字节顺序标记），请存为 GBK"),
+                                   to_ansi("b.sql 警告：行尾只有 LF，安装程序需要 CR LF")}));
+    EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", "pointer: restored"}));
 }
 
 // ö has no GBK form: neither the scripts' folder nor the package's may need one.

@@ -18,11 +18,15 @@ void PrintTo(const NameCase& row, std::ostream* out) { *out << row.label; }
 std::string found_in(const std::string& code) {
     const std::optional<CreatedObject> object = created_object(code);
     if (!object) return {};
+    // Each qualifier in angle brackets, so that a lost or merged part shows.
+    std::string name;
+    for (const std::string& part : object->qualifiers) name += "<" + part + ">.";
+    name += object->name;
     switch (object->kind) {
-        case CreatedObject::Kind::procedure: return "procedure " + object->name;
-        case CreatedObject::Kind::trigger: return "trigger " + object->name;
-        case CreatedObject::Kind::database_trigger: return "database trigger " + object->name;
-        case CreatedObject::Kind::server_trigger: return "server trigger " + object->name;
+        case CreatedObject::Kind::procedure: return "procedure " + name;
+        case CreatedObject::Kind::trigger: return "trigger " + name;
+        case CreatedObject::Kind::database_trigger: return "database trigger " + name;
+        case CreatedObject::Kind::server_trigger: return "server trigger " + name;
     }
     return {};
 }
@@ -41,10 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
          "if exists (select 1 from sysobjects where name = 'pr_old') drop procedure pr_old\r\ngo\r\n"
          "create procedure pr_new as begin end",
          "procedure pr_new"},
-        {"owner_stripped", "create procedure dbo.pr_a as begin end", "procedure pr_a"},
-        {"brackets_and_owner_stripped", "create procedure [dbo].[pr a] as begin end", "procedure pr a"},
-        {"database_and_default_owner", "create procedure pos..pr_a as begin end", "procedure pr_a"},
-        {"blanks_around_the_dot", "create procedure dbo . pr_a as begin end", "procedure pr_a"},
+        {"owner_kept", "create procedure dbo.pr_a as begin end", "procedure <dbo>.pr_a"},
+        {"brackets_stripped_owner_kept", "create procedure [sales].[pr a] as begin end", "procedure <sales>.pr a"},
+        {"database_and_default_owner", "create procedure pos..pr_a as begin end", "procedure <pos>.<>.pr_a"},
+        {"database_owner_and_name", "create procedure a.b.p_abc as begin end", "procedure <a>.<b>.p_abc"},
+        {"dot_inside_a_quoted_part", "create procedure [a.b].[c] as begin end", "procedure <a.b>.c"},
+        {"blanks_around_the_dot", "create procedure dbo . pr_a as begin end", "procedure <dbo>.pr_a"},
         {"doubled_bracket_in_a_name", "create procedure [pr]]a] as begin end", "procedure pr]a"},
         {"double_quoted_name", "create procedure \"pr\"\"a\" as begin end", "procedure pr\"a"},
         {"gbk_name_whose_second_byte_is_a_bracket", "create procedure [\xB1\x5Dx] as begin end",
@@ -60,18 +66,21 @@ INSTANTIATE_TEST_SUITE_P(
         {"a_table", "create table t_a (x int)", ""},
         {"a_table_then_a_procedure", "create table t_a (x int)\ncreate procedure pr_b as begin end",
          "procedure pr_b"},
-        {"create_or_alter_procedure", "CREATE OR ALTER PROCEDURE dbo.pr_a AS BEGIN END", "procedure pr_a"},
+        {"create_or_alter_procedure", "CREATE OR ALTER PROCEDURE dbo.pr_a AS BEGIN END", "procedure <dbo>.pr_a"},
         {"create_or_alter_trigger_across_lines", "create\r\nor /* x */ alter\r\ntrigger tr_a on t_a after insert as",
          "trigger tr_a"},
         {"create_or_something_else", "create or replace procedure pr_a as begin end", ""},
         {"ddl_trigger_on_database", "create trigger tr_ddl on database for drop_table as rollback",
          "database trigger tr_ddl"},
+        {"trigger_on_a_qualified_table", "create trigger sales.tr_a on sales.t_a for insert as",
+         "trigger <sales>.tr_a"},
         {"ddl_trigger_on_all_server", "CREATE OR ALTER TRIGGER [tr srv] ON ALL SERVER FOR CREATE_LOGIN AS PRINT 1",
          "server trigger tr srv"},
         {"trigger_on_a_table_named_database", "create trigger tr_a on [database] for insert as begin end",
          "trigger tr_a"},
         {"trigger_on_all_but_not_server", "create trigger tr_a on all for insert as", "trigger tr_a"},
         {"no_name", "create procedure", ""},
+        {"qualifier_without_a_name", "create procedure dbo.", ""},
         {"empty", "", ""},
     }),
     [](const auto& row) { return row.param.label; });

@@ -44,7 +44,9 @@ struct InstallerFixture : ::testing::Test {
         sqlca.auto_commit = true;
     }
     void package(const std::vector<PackageEntry>& entries) const { run_dir.write("db.dat", write_package(entries)); }
-    InstallOutcome install() { return install_package(sqlca, ops, run_dir.path() / "db.dat"); }
+    InstallOutcome install(const std::optional<RebuildOutcome>& rebuild_before = std::nullopt) {
+        return install_package(sqlca, ops, run_dir.path() / "db.dat", rebuild_before);
+    }
 };
 
 const Lines kStart{"pointer: busy", "autocommit: off"};
@@ -97,12 +99,63 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KindFilterTest,
                                            KindCase{"odbc_lower_case", "odbc", {"pr_any5", "pr_both"}}),
                          [](const auto& row) { return std::string(row.param.label); });
 
-TEST_F(InstallerFixture, RejectedEntryIsReportedTheNextStillInstalledAndTheOutcomeSaysSo) {
+TEST_F(InstallerFixture, RejectedEntryIsReportedTheNextStillInstalledAndTheLastMessageSaysSo) {
     package({entry("MS_1.sql", "pr_1"), {"MS_2.sql", "select 1"}, entry("MS_3.sql", "pr_3")});
     EXPECT_EQ(install(), InstallOutcome::entries_rejected);
     EXPECT_EQ(transcript.lines(),
-              join({kStart, installed("pr_1"), {kApp + "MS_2.sql 语法错误！"}, installed("pr_3"), kSucceeded}));
+              join({kStart, installed("pr_1"), {kApp + "MS_2.sql 语法错误！"}, installed("pr_3"),
+                    {"beep", kApp + "更新未全部完成：1 个存储过程或触发器没有更新，见前面的消息。", "autocommit: on",
+                     "pointer: restored"}}));
 }
+
+// The last message speaks for the whole click: the entries and the
+// script-directory rebuild that ran before them.
+struct ClosingCase {
+    const char* label;
+    int rejected;  // entries the preparation refuses, of three
+    std::optional<RebuildOutcome> rebuild_before;
+    Lines closing;  // the lines between the last entry and auto-commit going back on
+};
+
+class ClosingMessageTest : public InstallerFixture, public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(ClosingMessageTest, SaysSuccessOnlyWhenEverythingOfTheClickWentThrough) {
+    std::vector<PackageEntry> entries;
+    for (int i = 0; i < 3; ++i)
+        entries.push_back(i < GetParam().rejected ? PackageEntry{"MS_" + std::to_string(i) + ".sql", "select 1"}
+                                                  : entry("MS_" + std::to_string(i) + ".sql", "pr_" + std::to_string(i)));
+    package(entries);
+
+    install(GetParam().rebuild_before);
+
+    const Lines lines = transcript.lines();
+    ASSERT_GE(lines.size(), GetParam().closing.size() + 2);
+    EXPECT_EQ(Lines(lines.end() - std::ptrdiff_t(GetParam().closing.size() + 2), lines.end() - 2), GetParam().closing);
+}
+
+RebuildOutcome rebuild_with(bool directory_found, int failed_batches) {
+    RebuildOutcome rebuild;
+    rebuild.directory_found = directory_found;
+    rebuild.failed_batches = failed_batches;
+    return rebuild;
+}
+
+const std::string kIncomplete = kApp + "更新未全部完成：";
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, ClosingMessageTest,
+    ::testing::Values(
+        ClosingCase{"installer_alone", 0, std::nullopt, {kApp + "更新成功！"}},
+        ClosingCase{"after_a_whole_rebuild", 0, rebuild_with(true, 0), {kApp + "更新成功！"}},
+        ClosingCase{"two_entries_rejected", 2, std::nullopt,
+                    {"beep", kIncomplete + "2 个存储过程或触发器没有更新，见前面的消息。"}},
+        ClosingCase{"after_failed_batches", 0, rebuild_with(true, 3),
+                    {"beep", kIncomplete + "3 个脚本批处理失败，见前面的消息。"}},
+        ClosingCase{"after_a_missing_script_directory", 0, rebuild_with(false, 0),
+                    {"beep", kIncomplete + "脚本目录的存储过程没有重建，见前面的消息。"}},
+        ClosingCase{"rejected_entry_after_failed_batch", 1, rebuild_with(true, 1),
+                    {"beep", kIncomplete + "1 个存储过程或触发器没有更新，1 个脚本批处理失败，见前面的消息。"}}),
+    [](const auto& row) { return std::string(row.param.label); });
 
 // The rollback comes before the messages: it undoes the drop, keeping the old
 // pr_2, and frees it for the tills while the operator reads.

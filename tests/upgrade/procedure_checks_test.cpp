@@ -35,14 +35,14 @@ TEST(PackageChecks, EachEntryMeantForTheServerGivesOneCheckOfItsObjectEncrypted)
 
     const std::vector<SchemaCheck> checks = package_checks(entries, "MSS");
 
-    ASSERT_EQ(expected_of(checks), (std::vector<std::string>{"encrypted procedure pr_a", "encrypted trigger tr c",
+    ASSERT_EQ(expected_of(checks), (std::vector<std::string>{"encrypted procedure dbo.pr_a", "encrypted trigger dbo.tr c",
                                                              "the objects of db.dat entry fn_d_MS.sql"}));
     EXPECT_EQ(checks[0].query,
-              "select case when exists (select 1 from syscomments where id = object_id(N'pr_a') and encrypted = 1)"
+              "select case when exists (select 1 from syscomments where id = object_id(N'[dbo].[pr_a]') and encrypted = 1)"
               " then 1 else 0 end");
     EXPECT_EQ(checks[0].made_by, "db.dat entry pr_a_MS.sql");
     // A blank would end the name where OBJECT_ID reads it.
-    EXPECT_NE(checks[1].query.find("object_id(N'[tr c]')"), std::string::npos) << checks[1].query;
+    EXPECT_NE(checks[1].query.find("object_id(N'[dbo].[tr c]')"), std::string::npos) << checks[1].query;
     // A function is normal in a package, and nothing can check it here: not
     // checked, and never asked.
     EXPECT_EQ(checks[2].query, "");
@@ -115,6 +115,25 @@ TEST(ScriptChecks, EachBatchThatCreatesAnObjectGivesOneCheckThatItExists) {
         "step " + std::string(last.key) + ", statement " + std::to_string(last.statements.size() + 1);
     EXPECT_EQ(checks[0].made_by, rebuild + " (script a.sql, batch 2)");
     EXPECT_EQ(checks[1].made_by, rebuild + " (script a.sql, batch 3)");
+}
+
+// The check asks where the create put the object, not in the default schema,
+// where a stale object of the same name would answer for a missing one.
+TEST(ScriptChecks, AQualifiedNameIsCheckedWithEveryPartBracketed) {
+    const std::vector<SchemaCheck> checks = script_checks(shipped_catalogue(), "q.sql",
+                                                          "create procedure [sales].[p_sales] as begin end\r\nGO\r\n"
+                                                          "create procedure sales.p_two as begin end\r\nGO\r\n"
+                                                          "create procedure a.b.p_abc as begin end\r\nGO\r\n"
+                                                          "create procedure pos..p_pos as begin end\r\nGO\r\n"
+                                                          "create procedure [a.b].[p c] as begin end\r\n");
+
+    ASSERT_EQ(expected_of(checks), (std::vector<std::string>{"procedure sales.p_sales", "procedure sales.p_two",
+                                                             "procedure a.b.p_abc", "procedure pos..p_pos",
+                                                             "procedure a.b.p c"}));
+    const std::vector<std::string> names{"[sales].[p_sales]", "[sales].[p_two]", "[a].[b].[p_abc]", "[pos]..[p_pos]",
+                                         "[a.b].[p c]"};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(checks[i].query, "select case when object_id(N'" + names[i] + "') is null then 0 else 1 end");
 }
 
 TEST(ScriptChecks, AScriptThatCreatesNoProcedureOrTriggerIsOneCheckThatCannotBeAsked) {

@@ -63,6 +63,22 @@ TEST_F(ProcpackFixture, InstallerCommitsEachEntryAndLeavesEveryObjectThere) {
     EXPECT_EQ(transcript.lines(), (Lines{"pointer: busy", "msgbox [Corvane商业管理软件] 更新成功！", "pointer: restored"}));
 }
 
+// Database tools end each statement with a GO line; GO is no T-SQL, so the
+// create reaches the server without it.
+TEST_F(ProcpackFixture, TheGoLineAfterTheCreateStaysOutOfTheStatement) {
+    package({{"pr_MS_a.sql", script_of("pr_a", "select 1") + "\r\nGO\r\n\r\n"},
+             {"pr_MS_b.sql", script_of("pr_b", "select 2") + "\r\ngo"}});
+
+    EXPECT_EQ(cb_put_clicked(w), InstallOutcome::installed);
+
+    EXPECT_EQ(peer.transcript(),
+              with_auto_commit_back_on({"tm: begin", "batch: drop procedure pr_a", "batch: " + prepared_of("pr_a", "select 1"),
+                                        "tm: commit and begin", "batch: drop procedure pr_b",
+                                        "batch: " + prepared_of("pr_b", "select 2"), "tm: commit and begin"}));
+    EXPECT_EQ(peer.object_text("pos", "pr_a"), prepared_of("pr_a", "select 1"));
+    EXPECT_EQ(peer.object_text("pos", "pr_b"), prepared_of("pr_b", "select 2"));
+}
+
 TEST_F(ProcpackFixture, FailedCreateKeepsTheOldObjectAndTouchesNothingAfterIt) {
     const std::string old_b = "create procedure pr_b with encryption as select 0";
     const std::string old_c = "create procedure pr_c with encryption as select 0";

@@ -155,6 +155,27 @@ TEST_F(PeerRunFixture, FoldersOutsideGbkWorkLikeAnyOther) {
               (Lines{"a.sql", "a.sql完成", "[提示] 存储过程重建成功", "[Corvane商业管理软件] 更新成功！"}));
 }
 
+// The operator reads the last line: after a refused entry or a failed script
+// batch of the same run it cannot say that the update succeeded.
+TEST_F(PeerRunFixture, ARunThatLeftProceduresAsTheyWereEndsSayingWhatDidNotGoThrough) {
+    run_dir.write("db.dat", write_package({{"pr_MS_a.sql", script_of("pr_a")}, {"pr_MS_bad.sql", "select 1"},
+                                           {"pr_MS_c.sql", script_of("pr_c") + "\r\nGO\r\nselect 2\r\n"}}));
+    peer.answer_exact("\nprint 'a'", PeerAnswer::fail(2812, "找不到存储过程 'a'。"));
+
+    const ProcessResult result = run();
+
+    EXPECT_EQ(result.exit_status, 4) << result.out << result.err;
+    const Lines out = lines_of(result.out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(),
+              "[Corvane商业管理软件] 更新未全部完成：2 个存储过程或触发器没有更新，1 个脚本批处理失败，见前面的消息。");
+    EXPECT_EQ(result.out.find("更新成功"), std::string::npos) << result.out;
+    const Lines batches = peer.batches();
+    EXPECT_TRUE(std::none_of(batches.begin(), batches.end(),
+                             [](const std::string& batch) { return batch.find("pr_c") != std::string::npos; }))
+        << "an entry with text after its GO line is not sent";
+}
+
 TEST_F(PeerRunFixture, UnrecognisedMarkerIsResetAndExitsWithThree) {
     run_dir.write("db.dat", "@@@@");
     peer.set_marker("20201126");

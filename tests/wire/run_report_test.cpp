@@ -74,7 +74,8 @@ TEST_F(ReportFixture, AFullRunTellsEveryStatementScriptEntryAndMessage) {
                                     {{"name", "pr_MS_bad.sql"}, {"outcome", "rejected"}}}));
     EXPECT_EQ(doc["messages"], (json{{{"title", "提示"}, {"text", "存储过程重建完成，1 个批处理失败"}},
                                      {{"title", "Corvane商业管理软件"}, {"text", "pr_MS_bad.sql 语法错误！"}},
-                                     {{"title", "Corvane商业管理软件"}, {"text", "更新成功！"}}}));
+                                     {{"title", "Corvane商业管理软件"},
+                                      {"text", "更新未全部完成：1 个存储过程或触发器没有更新，1 个脚本批处理失败，见前面的消息。"}}}));
 }
 
 TEST_F(ReportFixture, ADryRunSaysSoAndListsWhatWouldBeSent) {

@@ -149,6 +149,23 @@ TEST_F(VerifyFixture, ALostConnectionStopsTheChecksAndExitsFive) {
     EXPECT_EQ(sent_after_connecting().size(), 2u + 10u);
 }
 
+// The create put the procedure into its own schema; a stale one of the same
+// name in the default schema must not answer for it.
+TEST_F(VerifyFixture, AProcedureCreatedInItsOwnSchemaIsLookedForThere) {
+    run_dir.write("db.dat", write_package({{"pr_a_MS.sql", script_of("pr_a")},
+                                           {"p_sales_MS.sql", "create procedure [sales].[p_sales] as begin end"}}));
+    lacks({"select case when exists (select 1 from syscomments where id = object_id(N'[sales].[p_sales]') and "
+           "encrypted = 1) then 1 else 0 end"});
+
+    const ProcessResult result = verify();
+
+    EXPECT_EQ(result.exit_status, 8) << result.out << result.err;
+    EXPECT_EQ(lines_of(result.out),
+              (Lines{"missing: encrypted procedure sales.p_sales; made by db.dat entry p_sales_MS.sql",
+                     "verify: " + std::to_string(kChecks + 1) + " checks: " + std::to_string(kChecks) +
+                         " present, 1 missing, 0 not checked"}));
+}
+
 // A name with a lead byte before a quote: were it quoted, the byte would hide
 // the quote from the quoting and the server would read the rest as code.
 TEST_F(VerifyFixture, ANameThatIsNotExactlyGbkIsNotCheckedAndNothingButReadingQueriesArrive) {
