@@ -95,6 +95,7 @@ struct Win32Window : ::testing::Test {
         const auto record = [this](std::string name) {
             return [this, name](w_db_upgrade& called) {
                 clicks.push_back(&called == &w ? name : name + " on another window");
+                return ActionEnd{};
             };
         };
         return {record("cb_1"), record("cb_put"), record("cb_get")};
