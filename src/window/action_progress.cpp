@@ -34,10 +34,9 @@ void ActionProgress::action_ended(const ActionEnd& end) {
     ended_ = true;
     failed_ = end.failed;
     notice_until_ = {};
-    const bool counted = total_ > 0;
-    if (!counted) {
+    if (total_ == 0) {
         total_ = 1;
-        number_ = failed_ ? 1 : 0;
+        number_ = 0;
     } else if (!failed_) {
         number_ = total_;
     }

@@ -19,10 +19,9 @@ public:
     // A new action: the bar busy, the line empty, no failure shown.
     void action_started();
     void unit_started(UnitKind kind, int number, int total, std::string text, Clock::time_point now = Clock::now());
-    // The line says `end`. A success leaves the bar full when the action
-    // counted units and empty when it counted none (the connection on open:
-    // the work has yet to start). A failure leaves it where the action
-    // stopped, or full when it counted none, so that its error state shows.
+    // The line says `end`. The bar is empty when the action counted no units
+    // (the connection on open, a lock held elsewhere: no work started), full
+    // after a success, and where the action stopped after a failure.
     void action_ended(const ActionEnd& end);
     // The operator asked to close the window while the action runs: for a
     // few seconds the line says that the action must end first.

@@ -254,8 +254,8 @@ private slots:
         QVERIFY(h.control("cb_2")->isEnabled());
         QCOMPARE(status_of(h.window), QString("不能连接到数据库"));
         QVERIFY(status_in_red(h.window));
-        QVERIFY(bar_full(h.window));
-        QVERIFY(bar_in_red(h.window));
+        QVERIFY(bar_empty(h.window));  // no work started
+        QCOMPARE(bar_of(h.window)->palette().color(QPalette::Highlight), QColor(Qt::red));
     }
 
     void forwards_each_button_to_its_action_data() {

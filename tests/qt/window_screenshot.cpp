@@ -42,11 +42,14 @@ ActionEnd upgrade_under_way(w_db_upgrade& w) {
     return {};
 }
 
-// Every statement and script done, two of the 40 package entries refused.
+// Every statement done, two of the 40 package entries refused.
 ActionEnd upgrade_with_entries_refused(w_db_upgrade& w) {
     w.view.expect_units(UnitKind::statement, 372);
     w.view.expect_units(UnitKind::entry, 40);
-    for (int i = 1; i <= 412; ++i) w.view.start_unit(UnitKind::statement, unit_text_statement("20170521", 12, 80));
+    for (int i = 1; i <= 372; ++i) w.view.start_unit(UnitKind::statement, unit_text_statement("20170521", 12, 80));
+    for (int i = 1; i <= 40; ++i) w.view.start_unit(UnitKind::entry, unit_text_entry("pr_MS_sale.sql"));
+    // As after every upgrade click that got past the lock.
+    w.change_controls([](Controls& controls) { controls.cb_1.enabled = false; });
     UpgradeOutcome outcome;
     outcome.steps = StepsOutcome{};
     outcome.install = InstallOutcome::entries_rejected;

@@ -31,12 +31,11 @@ struct EndCase {
     Bar bar;
 };
 
-// The bar after the end: full after work that went through, empty when no
-// work has started yet, where the work stopped after a failure, full when
-// the failure came before any (so that its error state shows).
+// The bar after the end: empty when no work started, full after work that
+// went through, where the work stopped after a failure.
 const EndCase kEnds[] = {
     {"connected", 0, 0, false, {0, 1}},
-    {"connection_refused", 0, 0, true, {1, 1}},
+    {"connection_refused", 0, 0, true, {0, 1}},
     {"all_done", 7, 10, false, {10, 10}},
     {"failed_midway", 7, 10, true, {7, 10}},
 };
