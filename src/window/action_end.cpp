@@ -51,7 +51,8 @@ ActionEnd end_of_connect(bool connected) { return connected ? ActionEnd{} : fail
 ActionEnd end_of_upgrade(const UpgradeOutcome& outcome, int entries_refused) {
     const WindowTexts& texts = window_texts();
     if (outcome.lock == LockOutcome::held_elsewhere) return failure(texts.upgrade_locked);
-    if (outcome.stopped) return failure(texts.upgrade_stopped);
+    // A click that never reached the steps did not upgrade, whatever stopped it.
+    if (outcome.stopped || !outcome.steps) return failure(texts.upgrade_stopped);
     if (outcome.steps && outcome.steps->end == StepsEnd::interrupted) return failure(texts.upgrade_interrupted);
     const std::string shortfall =
         joined({outcome.steps ? rebuild_shortfall(*outcome.steps) : std::string(),

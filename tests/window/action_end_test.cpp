@@ -46,6 +46,12 @@ const EndCase kEnds[] = {
     {"stopped_by_a_database_failure",
      [] { return end_of_upgrade(stopped_by([](UpgradeOutcome& o) { o.stopped = true; }), 0); },
      "升级中断：数据库出错，见前面的消息", true},
+    {"stopped_before_the_steps",
+     [] { return end_of_upgrade(stopped_by([](UpgradeOutcome& o) {
+         o.changed_nothing = true;
+         o.steps.reset();
+     }), 0); },
+     "升级中断：数据库出错，见前面的消息", true},
     {"marker_reset",
      [] { return end_of_upgrade(stopped_by([](UpgradeOutcome& o) { o.steps->end = StepsEnd::interrupted; }), 0); },
      "升级中断：数据库升级程序不全，请重新升级一次", true},
