@@ -6,6 +6,7 @@
 #include "procpack/server_kind.h"
 #include "window/window_texts.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -53,9 +54,9 @@ ActionEnd end_of_upgrade(const UpgradeOutcome& outcome, int entries_refused) {
     if (outcome.lock == LockOutcome::held_elsewhere) return failure(texts.upgrade_locked);
     // A click that never reached the steps did not upgrade, whatever stopped it.
     if (outcome.stopped || !outcome.steps) return failure(texts.upgrade_stopped);
-    if (outcome.steps && outcome.steps->end == StepsEnd::interrupted) return failure(texts.upgrade_interrupted);
+    if (outcome.steps->end == StepsEnd::interrupted) return failure(texts.upgrade_interrupted);
     const std::string shortfall =
-        joined({outcome.steps ? rebuild_shortfall(*outcome.steps) : std::string(),
+        joined({rebuild_shortfall(*outcome.steps),
                 outcome.install ? install_shortfall(*outcome.install, entries_refused) : std::string()});
     return shortfall.empty() ? ActionEnd{texts.upgrade_done} : failure(texts.upgrade_incomplete + shortfall);
 }
