@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMetaObject>
+#include <QPalette>
 #include <QProgressBar>
 #include <QThread>
 
@@ -25,6 +26,14 @@ namespace {
 void show_all(const ListBox& model, QListWidget& view) {
     view.clear();
     for (const std::string& item : model.items()) view.addItem(to_qstring(item));
+}
+
+// A failure shows in red: the status line's text, the bar's fill. Otherwise
+// the colour is the window's own again.
+void show_failure(QWidget& widget, QPalette::ColorRole role, bool failed) {
+    QPalette palette = widget.palette();
+    palette.setColor(role, failed ? QColor(Qt::red) : widget.parentWidget()->palette().color(role));
+    widget.setPalette(palette);
 }
 
 }  // namespace
@@ -129,10 +138,13 @@ void MainWindow::show_unit(UnitKind kind, int number, int total, const std::stri
 }
 
 void MainWindow::show_progress() {
-    static_cast<QLabel*>(control("st_status"))->setText(to_qstring(progress_.status_line()));
+    auto* status = static_cast<QLabel*>(control("st_status"));
+    status->setText(to_qstring(progress_.status_line()));
+    show_failure(*status, QPalette::WindowText, progress_.failed());
     auto* bar = static_cast<QProgressBar*>(control("hpb_progress"));
     bar->setRange(0, progress_.total());
     bar->setValue(progress_.number());
+    show_failure(*bar, QPalette::Highlight, progress_.failed());
 }
 
 QWidget* MainWindow::control(const char* name) const {
@@ -145,24 +157,25 @@ bool MainWindow::run_action(const WindowAction& action) {
     progress_.action_started();
     show_progress();
     seconds_.start();
-    return runner_.start(*w_, action, [this] { action_ended(); });
+    return runner_.start(*w_, action, [this](const ActionEnd& end) { action_ended(end); });
 }
 
-void MainWindow::run_postopen() {
-    connecting_ = run_action([](w_db_upgrade& w) { ue_postopen(w); });
-}
+void MainWindow::run_postopen() { connecting_ = run_action(connect_on_open); }
 
-void MainWindow::action_ended() {
+void MainWindow::action_ended(const ActionEnd& end) {
     connecting_ = false;
     seconds_.stop();
-    progress_.action_ended();
+    progress_.action_ended(end);
     show_progress();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (connecting_) end_program_();
-    if (runner_.running())
-        event->ignore();
-    else
+    if (!runner_.running()) {
         event->accept();
+        return;
+    }
+    event->ignore();
+    progress_.close_refused();
+    show_progress();
 }

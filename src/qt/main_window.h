@@ -22,7 +22,8 @@ class w_db_upgrade;
 // The actions run on a worker thread (window/action_runner.h); every call of
 // the logic comes back to this window's thread as a blocking queued call, and
 // the window keeps painting meanwhile. While one runs, st_status names its
-// current unit and the seconds it has taken, and hpb_progress counts the units.
+// current unit and the seconds it has taken, and hpb_progress counts the units;
+// once it has ended, st_status says how, in red over a red bar after a failure.
 class MainWindow : public QWidget, public CrossingView {
 public:
     MainWindow(OperatorServices& ops, ClickActions actions);
@@ -62,7 +63,7 @@ private:
     void create_controls();
     void connect_controls();
     void check_box_toggled(bool checked);
-    void action_ended();
+    void action_ended(const ActionEnd& end);
     void show_progress();
     QWidget* control(const char* name) const;
 

@@ -44,7 +44,7 @@ HBRUSH control_colours(const ControlSpec& spec, HDC dc) {
     return solid_brush(dc, background);
 }
 
-void draw_static_text(const ControlSpec& spec, const DRAWITEMSTRUCT& item) {
+void draw_static_text(const ControlSpec& spec, const DRAWITEMSTRUCT& item, bool failed) {
     HDC dc = item.hDC;
     RECT box = item.rcItem;
     FillRect(dc, &box, solid_brush(dc, background_colour(spec)));
@@ -52,7 +52,7 @@ void draw_static_text(const ControlSpec& spec, const DRAWITEMSTRUCT& item) {
     if (text.empty()) return;
     const auto font = reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0));
     const HGDIOBJ previous = SelectObject(dc, font);
-    SetTextColor(dc, text_colour(spec));
+    SetTextColor(dc, failed ? RGB(255, 0, 0) : text_colour(spec));
     SetBkMode(dc, TRANSPARENT);
     const UINT vertical = spec.font.underline ? DT_BOTTOM : DT_VCENTER;
     DrawTextW(dc, text.c_str(), int(text.size()), &box, DT_SINGLELINE | DT_LEFT | DT_NOPREFIX | vertical);

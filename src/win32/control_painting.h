@@ -18,5 +18,5 @@ HBRUSH control_colours(const ControlSpec& spec, HDC dc);
 // that it aligns as the Qt window aligns it: one line, vertically centred,
 // an underlined text on the bottom edge (a stand-in face can be a little
 // taller than the box, and would push the underline out of it); "&" shows
-// as itself.
-void draw_static_text(const ControlSpec& spec, const DRAWITEMSTRUCT& item);
+// as itself. A `failed` text is drawn in red whatever its row's colour.
+void draw_static_text(const ControlSpec& spec, const DRAWITEMSTRUCT& item, bool failed = false);

@@ -30,6 +30,13 @@ void show_bar(HWND bar, int number, int total) {
     SendMessageW(bar, PBM_SETPOS, WPARAM(number), 0);
 }
 
+// The error state is what a themed bar shows in red; the bar colour is what
+// the classic, unthemed one shows.
+void show_bar_failure(HWND bar, bool failed) {
+    SendMessageW(bar, PBM_SETSTATE, failed ? PBST_ERROR : PBST_NORMAL, 0);
+    SendMessageW(bar, PBM_SETBARCOLOR, 0, failed ? LPARAM(RGB(255, 0, 0)) : LPARAM(CLR_DEFAULT));
+}
+
 }  // namespace
 
 MainWindow::MainWindow(HINSTANCE instance, OperatorServices& ops, ClickActions actions)
@@ -89,15 +96,15 @@ bool MainWindow::run_action(const WindowAction& action) {
     // A unit starts at any moment: looking four times a second shows each of
     // its seconds within a quarter of one.
     SetTimer(window_, kSecondsTimer, 250, nullptr);
-    return runner_.start(*w_, action, [this] { action_ended(); });
+    return runner_.start(*w_, action, [this](const ActionEnd& end) { action_ended(end); });
 }
 
 void MainWindow::post_ue_postopen() { PostMessageW(window_, kUePostopen, 0, 0); }
 
-void MainWindow::action_ended() {
+void MainWindow::action_ended(const ActionEnd& end) {
     connecting_ = false;
     KillTimer(window_, kSecondsTimer);
-    progress_.action_ended();
+    progress_.action_ended(end);
     show_progress();
 }
 
@@ -126,11 +133,15 @@ void MainWindow::show_unit(UnitKind kind, int number, int total, const std::stri
 void MainWindow::show_progress() {
     HWND status = control("st_status");
     const std::wstring line = wide_from_ansi(progress_.status_line());
-    if (line != text_of(status)) {
+    // The line's colour follows the failure: drawn anew when either changes.
+    if (line != text_of(status) || progress_.failed() != status_failed_) {
         SetWindowTextW(status, line.c_str());
+        status_failed_ = progress_.failed();
         InvalidateRect(status, nullptr, TRUE);
     }
-    show_bar(control("hpb_progress"), progress_.number(), progress_.total());
+    HWND bar = control("hpb_progress");
+    show_bar(bar, progress_.number(), progress_.total());
+    show_bar_failure(bar, progress_.failed());
 }
 
 HWND MainWindow::control(const char* name) const { return GetDlgItem(window_, control_id(name)); }
@@ -148,7 +159,12 @@ void MainWindow::check_box_clicked() {
 
 void MainWindow::close_asked() {
     if (connecting_) end_program_();
-    if (!runner_.running()) DestroyWindow(window_);
+    if (!runner_.running()) {
+        DestroyWindow(window_);
+        return;
+    }
+    progress_.close_refused();
+    show_progress();
 }
 
 void MainWindow::clicked(int id) {
@@ -177,7 +193,7 @@ LRESULT MainWindow::handle_message(HWND window, UINT message, WPARAM wparam, LPA
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
             const ControlSpec* spec = control_spec(int(item.CtlID));
             if (spec == nullptr || spec->kind != ControlKind::static_text) break;
-            draw_static_text(*spec, item);
+            draw_static_text(*spec, item, /*failed=*/spec->name == std::string_view("st_status") && status_failed_);
             return TRUE;
         }
         // Moved to a screen of another scale (the program is DPI-aware per
@@ -207,7 +223,7 @@ LRESULT MainWindow::handle_message(HWND window, UINT message, WPARAM wparam, LPA
             (*reinterpret_cast<const std::function<void()>*>(lparam))();
             return 0;
         case kUePostopen:
-            connecting_ = run_action([](w_db_upgrade& w) { ue_postopen(w); });
+            connecting_ = run_action(connect_on_open);
             return 0;
         case kActionRunningQuery:
             return runner_.running() ? 1 : 0;

@@ -28,7 +28,9 @@ inline constexpr UINT kActionRunningQuery = WM_APP + 2;
 // the logic comes to the window's thread by SendMessage, and only that way: a
 // sent message overtakes posted ones, so posting some calls and sending
 // others would reorder them. While one runs, st_status names its current unit
-// and the seconds it has taken, and hpb_progress counts the units.
+// and the seconds it has taken, and hpb_progress counts the units; once it
+// has ended, st_status says how, in red over a bar in its error state after a
+// failure.
 class MainWindow : public CrossingView, private MessageHandler {
 public:
     // Creates the window and its controls, hidden.
@@ -74,7 +76,7 @@ private:
     void clicked(int id);
     void check_box_clicked();
     void close_asked();
-    void action_ended();
+    void action_ended(const ActionEnd& end);
     void show_progress();
     HWND control(const char* name) const;
 
@@ -82,6 +84,7 @@ private:
     w_db_upgrade* w_ = nullptr;
     Controls shown_;  // the control states last shown, read without the logic while an action runs
     ActionProgress progress_;
+    bool status_failed_ = false;  // st_status drawn in red
     bool connecting_ = false;
     std::function<void()> end_program_;
     std::vector<FontHandle> fonts_;  // outlive the controls, which the window destroys first

@@ -30,9 +30,10 @@ public:
 
     // Starts `action` on `w` on the worker, unless it is empty or an action
     // runs; false then. Once the action has returned, `ended` runs on the
-    // user-interface thread, with running() false already. An exception out
+    // user-interface thread with what the action returned, running() false
+    // already. An exception out
     // of the action is a programming error: it ends the program.
-    bool start(w_db_upgrade& w, const WindowAction& action, std::function<void()> ended = {});
+    bool start(w_db_upgrade& w, const WindowAction& action, std::function<void(const ActionEnd&)> ended = {});
 
 private:
     Cross cross_;

@@ -16,6 +16,13 @@ void expect_later_units(w_db_upgrade& w) {
     w.view.expect_units(UnitKind::entry, installs ? count_package_entries(w.is_runpath / "db.dat", w.sqlca.dbms) : 0);
 }
 
+// Counted only when the installer says that it refused some: the count reads
+// the whole package once more.
+int entries_refused(const w_db_upgrade& w, std::optional<InstallOutcome> install) {
+    if (install != InstallOutcome::entries_rejected) return 0;
+    return count_refused_entries(w.is_runpath / "db.dat", w.sqlca.dbms);
+}
+
 }  // namespace
 
 UpgradeOutcome cb_1_clicked(w_db_upgrade& w, const std::function<bool()>& before_changes) {
@@ -55,8 +62,16 @@ const WindowAction* ClickActions::action_for(std::string_view control) const {
 
 ClickActions window_click_actions() {
     return {
-        .cb_1 = [](w_db_upgrade& w) { cb_1_clicked(w); },
-        .cb_put = [](w_db_upgrade& w) { cb_put_clicked(w); },
-        .cb_get = [](w_db_upgrade& w) { cb_get_clicked(w); },
+        .cb_1 =
+            [](w_db_upgrade& w) {
+                const UpgradeOutcome outcome = cb_1_clicked(w);
+                return end_of_upgrade(outcome, entries_refused(w, outcome.install));
+            },
+        .cb_put =
+            [](w_db_upgrade& w) {
+                const InstallOutcome outcome = cb_put_clicked(w);
+                return end_of_install(outcome, entries_refused(w, outcome));
+            },
+        .cb_get = [](w_db_upgrade& w) { return end_of_pack(cb_get_clicked(w)); },
     };
 }

@@ -2,6 +2,7 @@
 
 #include "procpack/installer.h"
 #include "upgrade/upgrade_driver.h"
+#include "window/action_end.h"
 
 #include <functional>
 #include <string_view>
@@ -30,7 +31,8 @@ bool cb_get_clicked(w_db_upgrade& w);
 // The operator ticked or cleared cbx_proc: whether cb_1 installs the procedures.
 void cbx_proc_toggled(w_db_upgrade& w, bool checked);
 
-using WindowAction = std::function<void(w_db_upgrade&)>;
+// An action of the window returns what its status line says at the end.
+using WindowAction = std::function<ActionEnd(w_db_upgrade&)>;
 
 // What the buttons of the window do. A front end forwards each click to the
 // action of the control's name; a test may wire its own actions.
@@ -45,6 +47,6 @@ struct ClickActions {
     const WindowAction* action_for(std::string_view control) const;
 };
 
-// The real actions; the window has no use for their outcomes, which the
-// command turns into exit statuses.
+// The real actions: each ends with what its outcome means to the operator
+// (the command turns the same outcomes into exit statuses).
 ClickActions window_click_actions();

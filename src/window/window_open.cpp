@@ -28,3 +28,5 @@ bool ue_postopen(w_db_upgrade& w) {
     w.change_controls([](Controls& controls) { controls.cb_1.enabled = false; });
     return false;
 }
+
+ActionEnd connect_on_open(w_db_upgrade& w) { return end_of_connect(ue_postopen(w)); }

@@ -4,6 +4,7 @@
 #include "qt/font_fallbacks.h"
 #include "qt/main_window.h"
 #include "qt/window_startup.h"
+#include "procpack/package_format.h"
 #include "recording_operator.h"
 #include "runtime/codepage.h"
 #include "recording_view.h"
@@ -21,6 +22,7 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
@@ -34,6 +36,41 @@
 #include <vector>
 
 namespace {
+
+QString status_of(QWidget& window) {
+    return window.findChild<QLabel*>(QStringLiteral("st_status"))->text();
+}
+
+QProgressBar* bar_of(QWidget& window) { return window.findChild<QProgressBar*>(QStringLiteral("hpb_progress")); }
+
+// Shown in red: the line's text and the bar's fill, as the palette gives
+// them and as the bar is drawn.
+bool status_in_red(QWidget& window) {
+    return window.findChild<QLabel*>(QStringLiteral("st_status"))->palette().color(QPalette::WindowText) ==
+           QColor(Qt::red);
+}
+
+bool bar_in_red(QWidget& window) {
+    QProgressBar* bar = bar_of(window);
+    if (bar->palette().color(QPalette::Highlight) != QColor(Qt::red)) return false;
+    const QImage drawn = bar->grab().toImage();
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            if (pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80) return true;
+        }
+    return false;
+}
+
+bool bar_empty(QWidget& window) {
+    const QProgressBar* bar = bar_of(window);
+    return bar->maximum() > 0 && bar->value() == bar->minimum();
+}
+
+bool bar_full(QWidget& window) {
+    const QProgressBar* bar = bar_of(window);
+    return bar->maximum() > 0 && bar->value() == bar->maximum();
+}
 
 // One window over doubles, as the application builds it over the real session.
 struct Harness {
@@ -51,6 +88,7 @@ struct Harness {
         const auto record = [this](std::string name) {
             return [this, name](w_db_upgrade& called) {
                 clicks.push_back(&called == &w ? name : name + " on another window");
+                return ActionEnd{};
             };
         };
         return {record("cb_1"), record("cb_put"), record("cb_get")};
@@ -87,8 +125,8 @@ struct RunHarness {
     }
 
     QWidget* control(const char* name) { return window.findChild<QWidget*>(QString::fromLatin1(name)); }
-    QString status() { return static_cast<QLabel*>(control("st_status"))->text(); }
-    QProgressBar* bar() { return static_cast<QProgressBar*>(control("hpb_progress")); }
+    QString status() { return status_of(window); }
+    QProgressBar* bar() { return bar_of(window); }
 };
 
 class PaintCounter : public QObject {
@@ -113,6 +151,8 @@ QStringList visible_controls(Harness& h) {
         if (child->isVisible()) names << child->objectName();
     return sorted(names);
 }
+
+const char* const kProcedure = "drop procedure pr_a\r\ngo\r\ncreate procedure pr_a\r\nas\r\nbegin\r\nselect 1\r\nend";
 
 const QStringList kOperatorControls{"st_8", "st_7", "gb_1", "st_4", "st_3", "st_5",       "st_1",
                                     "st_2", "lb_2", "cb_1", "cb_2", "st_status", "hpb_progress"};
@@ -187,6 +227,10 @@ private slots:
         QCOMPARE(visible_controls(h), visible);
         QVERIFY(static_cast<QCheckBox*>(h.control("cbx_proc"))->isChecked());
         QVERIFY(h.control("cb_1")->isEnabled());
+        // Connected, and no work started yet.
+        QCOMPARE(status_of(h.window), QString());
+        QVERIFY(bar_empty(h.window));
+        QVERIFY(!status_in_red(h.window));
     }
 
     void connects_only_once_the_window_is_shown() {
@@ -198,7 +242,7 @@ private slots:
         QCOMPARE(h.transcript.lines().front(), std::string("connect"));
     }
 
-    void failed_connection_shows_both_messages_and_disables_the_upgrade_button() {
+    void failed_connection_shows_both_messages_disables_the_upgrade_button_and_says_so_in_red() {
         Harness h;
         h.sqlca.refuse_connect("refused");
         h.open(false);
@@ -208,6 +252,10 @@ private slots:
                                            "msgbox [Corvane商业管理软件] 不能连接到数据库！(错误信息：refused)",
                                            "msgbox [Corvane商业管理软件] 不能连接到数据库"}));
         QVERIFY(h.control("cb_2")->isEnabled());
+        QCOMPARE(status_of(h.window), QString("不能连接到数据库"));
+        QVERIFY(status_in_red(h.window));
+        QVERIFY(bar_empty(h.window));  // no work started
+        QCOMPARE(bar_of(h.window)->palette().color(QPalette::Highlight), QColor(Qt::red));
     }
 
     void forwards_each_button_to_its_action_data() {
@@ -233,7 +281,8 @@ private slots:
     }
 
     // While the server works on one statement the window paints, counts the
-    // seconds and refuses to close; released, the click ends as without a window.
+    // seconds and refuses to close, saying why; released, the click ends as
+    // without a window, and the window says in red what it could not do.
     void keeps_painting_and_counting_while_a_statement_runs() {
         RunHarness h;
         const auto [held, statements_of_step] = last_step_statements();
@@ -256,13 +305,33 @@ private slots:
         QCOMPARE(h.bar()->maximum(), statements_of_step);
         QVERIFY(!h.window.close());
         QVERIFY(h.window.isVisible());
+        QCOMPARE(h.status(), QString("正在升级，请等待完成后再退出。"));
+        QVERIFY(!status_in_red(h.window));
 
         h.sqlca.release();
         QTRY_VERIFY(!h.window.action_running());
         QCOMPARE(h.transcript.lines(), transcript_without_a_window());
-        QCOMPARE(h.status(), QString());
-        QCOMPARE(h.bar()->value(), h.bar()->maximum());
+        QCOMPARE(h.status(), QString("升级未全部完成：找不到脚本目录，没有 db.dat"));
+        QVERIFY(status_in_red(h.window));
+        QVERIFY(bar_full(h.window));  // every statement ran; what failed came after
+        QVERIFY(bar_in_red(h.window));
         QVERIFY(h.window.close());
+    }
+
+    // Every script and entry went through: the window's own colours.
+    void a_whole_upgrade_ends_saying_so_over_a_full_bar() {
+        RunHarness h;
+        TempDir install_dir;
+        install_dir.write("32k/a.sql", "print 'a'\r\nGO\r\n");
+        h.settings.values["PATH"] = to_ansi(install_dir.path().string());
+        h.run_dir.write("db.dat", write_package({{"pr_MS_a.sql", kProcedure}}));
+        h.window.show();
+        QTest::mouseClick(h.control("cb_1"), Qt::LeftButton);
+        QTRY_VERIFY(!h.window.action_running());
+        QCOMPARE(h.status(), QString("升级完成"));
+        QVERIFY(!status_in_red(h.window));
+        QVERIFY(bar_full(h.window));
+        QCOMPARE(h.bar()->palette().color(QPalette::Highlight), h.window.palette().color(QPalette::Highlight));
     }
 
     // Nothing has changed while the window logs in, and a login may take

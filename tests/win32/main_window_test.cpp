@@ -6,6 +6,7 @@
 #include "catalogue_lines.h"
 #include "holding_session.h"
 #include "map_settings.h"
+#include "procpack/package_format.h"
 #include "recording_operator.h"
 #include "runtime/codepage.h"
 #include "recording_view.h"
@@ -70,6 +71,76 @@ bool pump_until(const std::function<bool()>& done) {
     return true;
 }
 
+// Draws a control into a bitmap of its size with `draw`, and looks for red
+// among the pixels.
+bool drawn_in_red(HWND control, const std::function<void(HDC, const RECT&)>& draw) {
+    RECT box{};
+    GetClientRect(control, &box);
+    HDC screen = GetDC(control);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, box.right, box.bottom);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    draw(dc, box);
+    bool red = false;
+    for (int y = 0; y < box.bottom && !red; ++y)
+        for (int x = 0; x < box.right && !red; ++x) {
+            const COLORREF pixel = GetPixel(dc, x, y);
+            red = GetRValue(pixel) > 200 && GetGValue(pixel) < 80 && GetBValue(pixel) < 80;
+        }
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(control, screen);
+    return red;
+}
+
+// The status line as the window draws it (owner-drawn).
+bool status_in_red(HWND window, HWND status) {
+    return drawn_in_red(status, [&](HDC dc, const RECT& box) {
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_STATIC;
+        item.CtlID = UINT(GetDlgCtrlID(status));
+        item.itemAction = ODA_DRAWENTIRE;
+        item.hwndItem = status;
+        item.hDC = dc;
+        item.rcItem = box;
+        SendMessageW(window, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    });
+}
+
+LRESULT CALLBACK record_state(HWND bar, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR asked) {
+    if (message == PBM_SETSTATE) *reinterpret_cast<WPARAM*>(asked) = wparam;
+    return DefSubclassProc(bar, message, wparam, lparam);
+}
+
+// What the window asks of its bar. A themed bar shows a failure by its error
+// state, an unthemed one by its bar colour. Wine draws neither (its bar keeps
+// the theme's colour) and answers PBM_GETSTATE with the normal state whatever
+// was asked, so the state is watched on its way in.
+class BarWatch {
+public:
+    explicit BarWatch(HWND bar) : bar_(bar) { SetWindowSubclass(bar_, record_state, 2, reinterpret_cast<DWORD_PTR>(&asked_)); }
+    ~BarWatch() { RemoveWindowSubclass(bar_, record_state, 2); }
+    BarWatch(const BarWatch&) = delete;
+    BarWatch& operator=(const BarWatch&) = delete;
+
+    struct State {
+        LRESULT position, maximum;
+        bool error;  // the error state asked for, and the bar colour red
+        bool operator==(const State&) const = default;
+    };
+
+    State state() const {
+        const bool red = COLORREF(SendMessageW(bar_, PBM_GETBARCOLOR, 0, 0)) == RGB(255, 0, 0);
+        return {SendMessageW(bar_, PBM_GETPOS, 0, 0), SendMessageW(bar_, PBM_GETRANGE, FALSE, 0),
+                asked_ == PBST_ERROR && red};
+    }
+
+private:
+    HWND bar_;
+    WPARAM asked_ = PBST_NORMAL;
+};
+
 LRESULT CALLBACK count_paints(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR paints) {
     if (message == WM_PAINT) ++*reinterpret_cast<int*>(paints);
     return DefSubclassProc(window, message, wparam, lparam);
@@ -83,6 +154,7 @@ struct Win32Window : ::testing::Test {
     std::vector<std::string> clicks;  // names of the click actions that ran
     MainWindow window{GetModuleHandleW(nullptr), ops, recording_actions()};
     w_db_upgrade w{sqlca, window, settings};
+    BarWatch bar{GetDlgItem(window.handle(), control_id("hpb_progress"))};
 
     Win32Window() { window.attach(w); }
     // A closed window leaves its quit message for the next test otherwise.
@@ -95,6 +167,7 @@ struct Win32Window : ::testing::Test {
         const auto record = [this](std::string name) {
             return [this, name](w_db_upgrade& called) {
                 clicks.push_back(&called == &w ? name : name + " on another window");
+                return ActionEnd{};
             };
         };
         return {record("cb_1"), record("cb_put"), record("cb_get")};
@@ -157,6 +230,9 @@ TEST_F(Win32Window, NormalRunShowsTheOperatorsControlsOnly) {
     EXPECT_EQ(visible_controls(), kOperatorControls);
     EXPECT_EQ(SendMessageW(control("cbx_proc"), BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_TRUE(IsWindowEnabled(control("cb_1")));
+    // Connected, and no work started yet.
+    EXPECT_EQ(text_of(control("st_status")), L"");
+    EXPECT_EQ(bar.state(), (BarWatch::State{0, 1, false}));
 }
 
 TEST_F(Win32Window, DevelopmentRunShowsEveryControl) {
@@ -172,7 +248,7 @@ TEST_F(Win32Window, ConnectsOnlyOnceTheWindowIsShown) {
     EXPECT_EQ(transcript.lines().front(), "connect");
 }
 
-TEST_F(Win32Window, FailedConnectionShowsBothMessagesAndDisablesTheUpgradeButton) {
+TEST_F(Win32Window, FailedConnectionShowsBothMessagesDisablesTheUpgradeButtonAndSaysSoInRed) {
     sqlca.refuse_connect("refused");
     open(false);
     ASSERT_TRUE(pump_until([this] { return !IsWindowEnabled(control("cb_1")); }));
@@ -180,6 +256,9 @@ TEST_F(Win32Window, FailedConnectionShowsBothMessagesAndDisablesTheUpgradeButton
                                                             "msgbox [Corvane商业管理软件] 不能连接到数据库！(错误信息：refused)",
                                                             "msgbox [Corvane商业管理软件] 不能连接到数据库"}));
     EXPECT_TRUE(IsWindowEnabled(control("cb_2")));
+    EXPECT_EQ(text_of(control("st_status")), L"不能连接到数据库");
+    EXPECT_TRUE(status_in_red(window.handle(), control("st_status")));
+    EXPECT_EQ(bar.state(), (BarWatch::State{0, 1, true}));  // no work started
 }
 
 TEST_F(Win32Window, ForwardsEachButtonToItsAction) {
@@ -344,6 +423,7 @@ struct Win32Run : ::testing::Test {
     MapSettings settings;
     MainWindow window{GetModuleHandleW(nullptr), ops, window_click_actions()};
     w_db_upgrade w{sqlca, window, settings};
+    BarWatch bar{GetDlgItem(window.handle(), control_id("hpb_progress"))};
     TempDir run_dir;
 
     Win32Run() {
@@ -370,7 +450,8 @@ std::wstring wide(const std::string& utf8) {
 }
 
 // While the server works on one statement the window paints, counts the
-// seconds and refuses to close; released, the click ends as without a window.
+// seconds and refuses to close, saying why; released, the click ends as
+// without a window, and the window says in red what it could not do.
 TEST_F(Win32Run, KeepsPaintingAndCountingWhileAStatementRuns) {
     const auto [held, statements_of_step] = last_step_statements();
     sqlca.hold(held);
@@ -390,14 +471,34 @@ TEST_F(Win32Run, KeepsPaintingAndCountingWhileAStatementRuns) {
     SendMessageW(window.handle(), WM_CLOSE, 0, 0);
     ASSERT_NE(window.handle(), nullptr);
     EXPECT_TRUE(IsWindowVisible(window.handle()));
+    EXPECT_EQ(status(), L"正在升级，请等待完成后再退出。");
+    EXPECT_FALSE(status_in_red(window.handle(), control("st_status")));
 
     sqlca.release();
     ASSERT_TRUE(pump_until([this] { return !window.action_running(); }));
     EXPECT_EQ(transcript.lines(), transcript_without_a_window());
-    EXPECT_EQ(status(), L"");
-    EXPECT_EQ(SendMessageW(control("hpb_progress"), PBM_GETPOS, 0, 0), statements_of_step);
+    EXPECT_EQ(status(), L"升级未全部完成：找不到脚本目录，没有 db.dat");
+    EXPECT_TRUE(status_in_red(window.handle(), control("st_status")));
+    // Every statement ran; what failed came after.
+    EXPECT_EQ(bar.state(), (BarWatch::State{statements_of_step, statements_of_step, true}));
     SendMessageW(window.handle(), WM_CLOSE, 0, 0);
     EXPECT_EQ(window.handle(), nullptr);
+}
+
+// Every script and entry went through: the window's own colours.
+TEST_F(Win32Run, AWholeUpgradeEndsSayingSoOverAFullBar) {
+    TempDir install_dir;
+    install_dir.write("32k/a.sql", "print 'a'\r\nGO\r\n");
+    settings.values["PATH"] = install_dir.ansi();
+    run_dir.write("db.dat", write_package({{"pr_MS_a.sql", "drop procedure pr_a\r\ngo\r\ncreate procedure pr_a\r\nas\r\n"
+                                                           "begin\r\nselect 1\r\nend"}}));
+    SendMessageW(control("cb_1"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(pump_until([this] { return !window.action_running(); }));
+    EXPECT_EQ(status(), L"升级完成");
+    EXPECT_FALSE(status_in_red(window.handle(), control("st_status")));
+    const BarWatch::State end = bar.state();
+    EXPECT_EQ(end, (BarWatch::State{end.maximum, end.maximum, false}));
+    EXPECT_GT(end.maximum, 1);
 }
 
 // Nothing has changed while the window logs in, and a login may take its

@@ -8,6 +8,8 @@
 //   msgbox [title] text    each box, in order (line breaks in the text as \n)
 //   lb_2: line             the progress list, top to bottom
 //   cb_1: enabled|disabled
+//   st_status: text        how the click (or, without one, the connection) ended
+//   hpb_progress: empty|full|position/maximum, normal|red   (red: its bar colour)
 // then the window's picture to SCREENSHOT.bmp, and clicks cb_2. With MIDRUN.bmp
 // it also watches the status line and the bar while the click's action runs,
 // adds a line for each status it saw,
@@ -197,6 +199,16 @@ std::vector<std::string> run_upgrade(HWND window, const Deadline& deadline, RunW
     return boxes;
 }
 
+std::string bar_line(HWND bar, const Deadline& deadline) {
+    const LRESULT position = ask(bar, PBM_GETPOS, 0, 0, deadline);
+    const LRESULT maximum = ask(bar, PBM_GETRANGE, FALSE, 0, deadline);
+    const bool red = COLORREF(ask(bar, PBM_GETBARCOLOR, 0, 0, deadline)) == RGB(255, 0, 0);
+    const std::string fill = position == 0               ? "empty"
+                             : position == maximum ? "full"
+                                                   : std::to_string(position) + "/" + std::to_string(maximum);
+    return "hpb_progress: " + fill + (red ? ", red" : ", normal");
+}
+
 std::vector<std::string> window_state(HWND window, const Deadline& deadline) {
     HWND lb_2 = GetDlgItem(window, control_id("lb_2"));
     std::vector<std::string> lines;
@@ -207,6 +219,8 @@ std::vector<std::string> window_state(HWND window, const Deadline& deadline) {
         lines.push_back("lb_2: " + one_line(line));
     }
     lines.push_back(IsWindowEnabled(GetDlgItem(window, control_id("cb_1"))) ? "cb_1: enabled" : "cb_1: disabled");
+    lines.push_back("st_status: " + one_line(text_of(GetDlgItem(window, control_id("st_status")), deadline)));
+    lines.push_back(bar_line(GetDlgItem(window, control_id("hpb_progress")), deadline));
     return lines;
 }
 

@@ -37,9 +37,11 @@ set(DBUP_WINDOWS_SCREENSHOT ${screenshots}/screenshot-windows.png CACHE FILEPATH
   "Where the test of db_upgrade_pos.exe puts its picture of the window after the upgrade")
 set(DBUP_WINDOWS_RUNNING_SCREENSHOT ${screenshots}/screenshot-windows-running.png CACHE FILEPATH
   "Where the test of db_upgrade_pos.exe puts its picture of the window in the middle of a run")
+set(DBUP_WINDOWS_FAILED_SCREENSHOT ${screenshots}/screenshot-windows-failed.png CACHE FILEPATH
+  "Where the test of db_upgrade_pos.exe puts its picture of the window after a refused login")
 set(window_test ${DBUP_HOST_BUILD_DIR}/tests/wire/wine_window_test)
 add_test(NAME win${bits}.db_upgrade_pos_exe_against_the_peer
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_display.sh ${window_test})
 set_tests_properties(win${bits}.db_upgrade_pos_exe_against_the_peer PROPERTIES
   FIXTURES_REQUIRED wine_prefix RUN_SERIAL ON REQUIRED_FILES ${window_test} TIMEOUT 180
-  ENVIRONMENT "WINEPREFIX=${wine_prefix};DBUP_WINDOW_EXE=$<TARGET_FILE:db_upgrade_pos>;DBUP_WINDOW_DRIVER=$<TARGET_FILE:window_driver>;DBUP_WINE_RUN=${CMAKE_CURRENT_SOURCE_DIR}/wine_run.sh;DBUP_SCREENSHOT=${DBUP_WINDOWS_SCREENSHOT};DBUP_RUNNING_SCREENSHOT=${DBUP_WINDOWS_RUNNING_SCREENSHOT}")
+  ENVIRONMENT "WINEPREFIX=${wine_prefix};DBUP_WINDOW_EXE=$<TARGET_FILE:db_upgrade_pos>;DBUP_WINDOW_DRIVER=$<TARGET_FILE:window_driver>;DBUP_WINE_RUN=${CMAKE_CURRENT_SOURCE_DIR}/wine_run.sh;DBUP_SCREENSHOT=${DBUP_WINDOWS_SCREENSHOT};DBUP_RUNNING_SCREENSHOT=${DBUP_WINDOWS_RUNNING_SCREENSHOT};DBUP_FAILED_SCREENSHOT=${DBUP_WINDOWS_FAILED_SCREENSHOT}")

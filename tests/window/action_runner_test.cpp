@@ -82,31 +82,46 @@ struct ActionRunnerFixture : ::testing::Test {
     ActionRunner runner{[this](const std::function<void()>& call) { ui.cross(call); }};
 };
 
-TEST_F(ActionRunnerFixture, RunsTheActionOnAWorkerAndItsEndOnTheCallingThread) {
+TEST_F(ActionRunnerFixture, RunsTheActionOnAWorkerAndHandsItsEndToTheCallingThread) {
     std::thread::id action_thread;
     std::thread::id end_thread;
     bool running_at_end = true;
-    ASSERT_TRUE(runner.start(w, [&](w_db_upgrade&) { action_thread = std::this_thread::get_id(); }, [&] {
+    ActionEnd end_seen;
+    const auto action = [&](w_db_upgrade&) {
+        action_thread = std::this_thread::get_id();
+        return ActionEnd{"done", /*failed=*/true};
+    };
+    ASSERT_TRUE(runner.start(w, action, [&](const ActionEnd& end) {
         end_thread = std::this_thread::get_id();
         running_at_end = runner.running();
+        end_seen = end;
     }));
     EXPECT_TRUE(runner.running());
     ASSERT_TRUE(ui.pump([&] { return !runner.running(); }));
     EXPECT_NE(action_thread, std::this_thread::get_id());
     EXPECT_EQ(end_thread, std::this_thread::get_id());
     EXPECT_FALSE(running_at_end);
+    EXPECT_EQ(end_seen.text, "done");
+    EXPECT_TRUE(end_seen.failed);
 }
 
 // A click while the first action still runs, then one after it.
 TEST_F(ActionRunnerFixture, ActionArrivingDuringAnotherIsIgnored) {
     Gate gate;
     int second_runs = 0;
-    ASSERT_TRUE(runner.start(w, [&](w_db_upgrade&) { gate.wait(); }));
-    EXPECT_FALSE(runner.start(w, [&](w_db_upgrade&) { ++second_runs; }));
+    const WindowAction second = [&](w_db_upgrade&) {
+        ++second_runs;
+        return ActionEnd{};
+    };
+    ASSERT_TRUE(runner.start(w, [&](w_db_upgrade&) {
+        gate.wait();
+        return ActionEnd{};
+    }));
+    EXPECT_FALSE(runner.start(w, second));
     gate.release();
     ASSERT_TRUE(ui.pump([&] { return !runner.running(); }));
     EXPECT_EQ(second_runs, 0);
-    ASSERT_TRUE(runner.start(w, [&](w_db_upgrade&) { ++second_runs; }));
+    ASSERT_TRUE(runner.start(w, second));
     ASSERT_TRUE(ui.pump([&] { return !runner.running(); }));
     EXPECT_EQ(second_runs, 1);
 }

@@ -159,6 +159,24 @@ TEST_F(UpgradeFixture, TheFinalMarkerRunsTheLastStepOnEveryRun) {
     EXPECT_TRUE(same_transcript(shown_transcript(), expected));
 }
 
+// The window's own upgrade action ends saying how the click went: the
+// installer's outcome alone does not say how many entries it refused.
+TEST_F(UpgradeFixture, TheWindowsUpgradeActionEndsSayingHowManyEntriesWereNotInstalled) {
+    marker_reads(final_marker());
+    const std::string good = "drop procedure pr_a\r\ngo\r\ncreate procedure pr_a\r\nas\r\nbegin\r\nselect 1\r\nend";
+    run_dir.write("db.dat", write_package({{"pr_MS_a.sql", good}, {"pr_MS_b.sql", "select 1"}, {"pr_MS_c.sql", "select 2"}}));
+
+    const ActionEnd end = window_click_actions().cb_1(w);
+
+    EXPECT_EQ(end.text, to_ansi("升级未全部完成：2 个存储过程或触发器没有更新"));
+    EXPECT_TRUE(end.failed);
+
+    run_dir.write("db.dat", write_package({{"pr_MS_a.sql", good}}));
+    w_db_upgrade next_start{sqlca, view, settings};
+    next_start.is_runpath = w.is_runpath;
+    EXPECT_EQ(window_click_actions().cb_1(next_start).text, to_ansi("升级完成"));
+}
+
 // The progress counts the whole run from its first statement on: the
 // statements of the steps still to run and the script files, each once, in
 // the order in which they run.

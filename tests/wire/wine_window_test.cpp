@@ -8,6 +8,7 @@
 //   DBUP_WINE_RUN       tests/win32/wine_run.sh, which runs them in WINEPREFIX
 //   DBUP_SCREENSHOT     where the picture of the window after the upgrade goes (PNG)
 //   DBUP_RUNNING_SCREENSHOT  where the picture of the window in the middle of a run goes (PNG)
+//   DBUP_FAILED_SCREENSHOT   where the picture of the window after a refused login goes (PNG)
 
 #include "catalogue_lines.h"
 #include "background_process.h"
@@ -43,7 +44,8 @@ std::string diagnosis(const WindowRun& run) {
 class WineWindow : public WineFixture {
 protected:
     void SetUp() override {
-        for (const char* name : {"DBUP_WINDOW_EXE", "DBUP_WINDOW_DRIVER", "DBUP_SCREENSHOT", "DBUP_RUNNING_SCREENSHOT"})
+        for (const char* name : {"DBUP_WINDOW_EXE", "DBUP_WINDOW_DRIVER", "DBUP_SCREENSHOT", "DBUP_RUNNING_SCREENSHOT",
+                                 "DBUP_FAILED_SCREENSHOT"})
             ASSERT_FALSE(environment(name).empty()) << name << " is not set: run through the Windows build's tests";
         WineFixture::SetUp();
     }
@@ -83,7 +85,8 @@ TEST_F(WineWindow, UpgradeButtonRunsTheWholeUpgradeAndTheWindowShowsItsProgress)
     EXPECT_EQ(result.window_status, 0) << diagnosis(result);
     EXPECT_EQ(lines_of(result.driver.out),
               (Lines{"msgbox [提示] 存储过程重建成功", "msgbox [Corvane商业管理软件] 更新成功！", "lb_2: B.sql完成",
-                     "lb_2: B.sql", "lb_2: a.sql完成", "lb_2: a.sql", "cb_1: disabled"}));
+                     "lb_2: B.sql", "lb_2: a.sql完成", "lb_2: a.sql", "cb_1: disabled", "st_status: 升级完成",
+                     "hpb_progress: full, normal"}));
     EXPECT_EQ(peer.marker(), final_marker());
     // The same stream as from dbupgrade.exe: one engine behind both.
     EXPECT_EQ(peer.transcript(), whole_run());
@@ -117,18 +120,26 @@ TEST_F(WineWindow, StatusLineCountsTheSecondsOfAStatementTheServerHolds) {
         << environment("DBUP_RUNNING_SCREENSHOT");
 }
 
-TEST_F(WineWindow, RefusedLoginShowsBothMessagesAndLeavesOnlyTheExitButton) {
+// Once the boxes are closed, the window still says that it could not connect.
+TEST_F(WineWindow, RefusedLoginShowsBothMessagesAndLeavesOnlyTheExitButtonUnderARedEnd) {
     peer.refuse_login(18456, "Login failed for user 'vantrel'.");
+    const fs::path bmp = dir.path() / "window.bmp";
 
-    const WindowRun result = run(dir.path() / "window.bmp");
+    const WindowRun result = run(bmp);
 
     ASSERT_EQ(result.driver.exit_status, 0) << diagnosis(result);
     EXPECT_EQ(result.window_status, 0) << diagnosis(result);
     EXPECT_EQ(lines_of(result.driver.out),
               (Lines{"msgbox [Corvane商业管理软件] 不能连接到数据库！(错误信息：[FreeTDS][SQL Server]Login failed for "
                      "user 'vantrel'.\\n[FreeTDS][SQL Server]Unable to connect to data source)",
-                     "msgbox [Corvane商业管理软件] 不能连接到数据库", "cb_1: disabled"}));
+                     "msgbox [Corvane商业管理软件] 不能连接到数据库", "cb_1: disabled", "st_status: 不能连接到数据库",
+                     "hpb_progress: empty, red"}));
     EXPECT_EQ(peer.batches(), Lines{});
+
+    const QImage picture(QString::fromStdString(bmp.string()));
+    ASSERT_FALSE(picture.isNull()) << diagnosis(result);
+    EXPECT_TRUE(picture.save(QString::fromStdString(environment("DBUP_FAILED_SCREENSHOT"))))
+        << environment("DBUP_FAILED_SCREENSHOT");
 }
 
 }  // namespace
