@@ -8,7 +8,7 @@ namespace {
 constexpr std::string_view kExitStatuses =
     "exit status                                                          a script should\n"
     "  0  done\n"
-    "  1  bad usage, a settings file that is missing or unreadable,\n"
+    "  1  bad usage, settings that are missing, unreadable or refused,\n"
     "     a failed check/prepare/pack/unpack                               fix the call\n"
     "  2  could not connect                                                retry\n"
     "  3  upgrade interrupted: unrecognised marker (reset, as designed)    run again\n"
@@ -34,14 +34,25 @@ constexpr std::string_view kExitStatuses =
 
 #ifdef _WIN32
 constexpr std::string_view kSettingsSources =
-    "settings (SERVERNAME, DATABASE, PATH, ODBC_DRIVER): the INI file of --settings FILE,\n"
+    "settings (SERVERNAME, DATABASE, PATH, ODBC_DRIVER): the options --server, --database,\n"
+    "  --path and --odbc-driver, else the INI file of --settings FILE,\n"
     "  else the registry key HKEY_LOCAL_MACHINE\\SOFTWARE\\vantrel (its 32-bit view)\n";
 #else
 constexpr std::string_view kSettingsSources =
-    "settings (SERVERNAME, DATABASE, PATH, ODBC_DRIVER): the INI file of --settings FILE,\n"
+    "settings (SERVERNAME, DATABASE, PATH, ODBC_DRIVER): the options --server, --database,\n"
+    "  --path and --odbc-driver, else the INI file of --settings FILE,\n"
     "  else the file named by the environment variable VANTREL_SETTINGS,\n"
     "  else /etc/vantrel/settings.ini\n";
 #endif
+
+// run, verify and backup name the store by a settings file or by the values themselves.
+constexpr std::string_view kSettingsOptions =
+    "  --settings FILE         the settings file (below)\n"
+    "  --server SERVER         SERVERNAME, in place of a settings file or the registry: host,\n"
+    "                          host\\instance or host,port; needs --database\n"
+    "  --database DB           DATABASE\n"
+    "  --path DIR              PATH, the retail software's install directory\n"
+    "  --odbc-driver NAME      ODBC_DRIVER, the ODBC driver's name\n";
 
 constexpr std::string_view kStopStatuses =
     "  129, 130, 143  stopped by SIGHUP, SIGINT (on Windows every console event), SIGTERM\n";
@@ -55,7 +66,6 @@ struct CommandHelp {
 
 constexpr CommandHelp kHelp[] = {
     {"run",
-     "  --settings FILE         the settings file (below)\n"
      "  --run-dir DIR           where db.dat lies (default: the current directory)\n"
      "  --no-procs              upgrade only; leave procedures and triggers as they are\n"
      "  --dry-run               connect, read the marker, print what would run; change nothing\n"
@@ -64,11 +74,10 @@ constexpr CommandHelp kHelp[] = {
      "  --verify                afterwards check what the run was meant to leave\n"
      "  --no-progress           no progress line on standard error\n",
      true, {}},
-    {"backup", "  --settings FILE         the settings file (below)\n", true,
+    {"backup", "", true,
      "  0  backed up    1  bad usage or settings    2  could not connect\n"
      "  5  connection lost    6  another upgrade holds the lock    7  the backup failed\n"},
     {"verify",
-     "  --settings FILE         the settings file (below)\n"
      "  --run-dir DIR           where db.dat lies (default: the current directory)\n",
      true,
      "  0  everything in place    1  bad usage, settings, or a package or script that cannot be read\n"
@@ -109,8 +118,9 @@ void print_command_help(std::ostream& out, std::string_view synopsis) {
     out << "usage: dbupgrade " << synopsis << '\n';
     const CommandHelp* help = help_of(synopsis.substr(0, synopsis.find(' ')));
     if (help == nullptr) return;
-    if (!help->options.empty())
-        out << "\noptions (--name=value is the same as --name value):\n" << help->options;
+    if (!help->options.empty() || help->reads_settings)
+        out << "\noptions (--name=value is the same as --name value):\n"
+            << (help->reads_settings ? kSettingsOptions : std::string_view{}) << help->options;
     if (help->reads_settings) out << '\n' << kSettingsSources;
     if (help->exit_statuses.empty()) {
         out << '\n' << kExitStatuses;

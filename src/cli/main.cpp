@@ -19,10 +19,10 @@ struct Subcommand {
 
 constexpr Subcommand kSubcommands[] = {
     {"run", run_command,
-     "run [--settings FILE] [--run-dir DIR] [--no-procs] [--dry-run] [--backup-to SERVER_FILE] [--report FILE]\n"
+     "run [SETTINGS] [--run-dir DIR] [--no-procs] [--dry-run] [--backup-to SERVER_FILE] [--report FILE]\n"
      "                [--verify] [--no-progress]"},
-    {"backup", backup_command, "backup SERVER_FILE [--settings FILE]"},
-    {"verify", verify_command, "verify [--settings FILE] [--run-dir DIR]"},
+    {"backup", backup_command, "backup SERVER_FILE [SETTINGS]"},
+    {"verify", verify_command, "verify [SETTINGS] [--run-dir DIR]"},
     {"pack", pack_command, "pack SRC_DIR [-o FILE]"},
     {"list", list_command, "list FILE"},
     {"unpack", unpack_command, "unpack FILE -C DIR"},
@@ -34,7 +34,9 @@ constexpr Subcommand kSubcommands[] = {
 void print_usage(std::ostream& out) {
     out << "usage: dbupgrade SUBCOMMAND [ARGS]    (dbupgrade SUBCOMMAND --help: one subcommand)\n\n";
     for (const Subcommand& sub : kSubcommands) out << "  dbupgrade " << sub.synopsis << '\n';
-    out << "\nSERVER_FILE is a path on the database server's file system, not on this computer.\n";
+    out << "\nSETTINGS is --settings FILE (an INI file), or the values themselves in place of a settings file\n"
+           "or the registry: --server SERVER --database DB [--path DIR] [--odbc-driver NAME].\n";
+    out << "SERVER_FILE is a path on the database server's file system, not on this computer.\n";
     out << "\nOptions take --name=value as well as --name value; 'dbupgrade help SUBCOMMAND' shows one subcommand.\n";
     out << '\n' << exit_status_table();
 }

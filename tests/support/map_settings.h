@@ -10,8 +10,10 @@
 // cannot spell (read_path takes `paths` first, else the ANSI value).
 class MapSettings : public Settings {
 public:
-    std::map<std::string, std::string> values;
+    // A store names its server and database, or nothing is sent at all.
+    std::map<std::string, std::string> values{{"SERVERNAME", "shop"}, {"DATABASE", "pos"}};
     std::map<std::string, std::filesystem::path> paths;
+    std::string store_problem;  // what problem() says
 
     bool read(const std::string& name, std::string& target) const override {
         const auto it = values.find(name);
@@ -26,4 +28,6 @@ public:
         target = it->second;
         return true;
     }
+
+    std::string problem() const override { return store_problem; }
 };

@@ -74,6 +74,20 @@ TEST_F(WindowFixture, ADatabaseNameGbkCannotHoldTakesTheFailedConnectionPathWith
     EXPECT_FALSE(w.controls().cb_1.enabled);
 }
 
+TEST_F(WindowFixture, RefusedSettingsTakeTheFailedConnectionPathWithTheReasonAndNothingSent) {
+    settings.store_problem = "settings file '/etc/vantrel/settings.ini', line 2: a section header; the settings take no "
+                             "sections";
+
+    EXPECT_FALSE(ue_postopen(w));
+    EXPECT_EQ(transcript.lines(),
+              (std::vector<std::string>{"beep",
+                                        "msgbox [Corvane商业管理软件] 不能连接到数据库！(错误信息：settings file "
+                                        "'/etc/vantrel/settings.ini', line 2: a section header; the settings take no "
+                                        "sections)",
+                                        "msgbox [Corvane商业管理软件] 不能连接到数据库"}));
+    EXPECT_FALSE(w.controls().cb_1.enabled);
+}
+
 TEST_F(WindowFixture, SuccessfulConnectionLeavesTheUpgradeButtonEnabled) {
     EXPECT_TRUE(ue_postopen(w));
     EXPECT_TRUE(w.controls().cb_1.enabled);
