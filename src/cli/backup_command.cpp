@@ -1,9 +1,14 @@
 #include "cli/command_arguments.h"
 #include "cli/commands.h"
 #include "cli/console_services.h"
+#include "cli/command_reason.h"
 #include "cli/console_view.h"
 #include "cli/signal_stop.h"
 #include "cli/terminal_text.h"
+#include "report/report_recorder.h"
+#include "report/reporting_session.h"
+#include "report/reporting_view.h"
+#include "report/run_reason.h"
 #include "runtime/odbc_session.h"
 #include "runtime/settings_store.h"
 #include "upgrade/database_backup.h"
@@ -40,25 +45,34 @@ int back_up_under_lock(w_db_upgrade& w, const std::string& ansi_path) {
 int backup_command(const Arguments& args) {
     ParsedArguments parsed;
     int exit_status = kExitDone;
-    if (!parse_arguments(args, kSynopsis, 1, {"--settings"}, parsed, exit_status)) return exit_status;
+    if (!parse_arguments(args, kSynopsis, 1, {"--settings"}, parsed, exit_status))
+        return ended_with_reason("backup", exit_status, "bad usage");
     const std::filesystem::path settings_file = settings_file_argument(parsed.option("--settings", {}));
     if (const std::string problem = settings_problem(settings_file); !problem.empty())
-        return usage_error("backup: " + problem);
+        return ended_with_reason("backup", usage_error("backup: " + problem), problem);
     std::string ansi_path;
-    if (!backup_path_argument(parsed.positional[0], ansi_path))
-        return usage_error("backup: path '" + argument_for_terminal(parsed.positional[0]) +
-                           "' is empty or holds a character that GBK cannot hold");
+    if (!backup_path_argument(parsed.positional[0], ansi_path)) {
+        const std::string problem = "path '" + argument_for_terminal(parsed.positional[0]) +
+                                    "' is empty or holds a character that GBK cannot hold";
+        return ended_with_reason("backup", usage_error("backup: " + problem), problem);
+    }
 
     SignalStop stop;
     const std::unique_ptr<Settings> settings = open_settings(settings_file);
-    OdbcSession sqlca(odbc_driver_name(*settings));
-    const SignalStop::Target target(stop, [&sqlca](const std::string& reason) { sqlca.cancel(reason); });
+    OdbcSession connected(odbc_driver_name(*settings));
+    const SignalStop::Target target(stop, [&connected](const std::string& reason) { connected.cancel(reason); });
+    // Recorded as a run records it, for the reason of a status that is not 0.
+    RunReport report;
+    ReportRecorder recorder(report, {}, shipped_catalogue());
+    ReportingSession sqlca(connected, recorder, /*sends_changes=*/true);
     ConsoleServices ops(std::cout);
-    ConsoleView view(ops, std::cout);
+    ConsoleView console(ops, std::cout);
+    ReportingView view(console, recorder);
     w_db_upgrade w(sqlca, view, *settings);
     exit_status = ue_postopen(w) ? back_up_under_lock(w, ansi_path) : kExitNoConnection;
     if (exit_status == kExitDone)
         std::cout << "backed up to " << name_for_terminal(ansi_path) << " on the server\n";
     sqlca.disconnect();
-    return status_after(stop, exit_status);
+    report.exit_status = status_after(stop, exit_status);
+    return ended_with_reason("backup", report.exit_status, run_reason(report));
 }

@@ -2,7 +2,7 @@
 #include "cli/commands.h"
 #include "cli/console_services.h"
 #include "cli/console_view.h"
-#include "cli/exit_reason.h"
+#include "cli/command_reason.h"
 #include "cli/progress_line.h"
 #include "report/report_recorder.h"
 #include "cli/report_target.h"
@@ -14,7 +14,6 @@
 #include "cli/run_verification.h"
 #include "cli/signal_stop.h"
 #include "cli/terminal_text.h"
-#include "runtime/codepage.h"
 #include "runtime/files.h"
 #include "runtime/odbc_session.h"
 #include "runtime/settings_store.h"
@@ -198,12 +197,6 @@ int connect_and_upgrade(const RunOptions& options, const std::string& backup_pat
 
 std::string now() { return iso8601_local(std::chrono::system_clock::now()); }
 
-// Ends the run with its reason on standard error when the status is not 0.
-int ended(int exit_status, const std::string& utf8_reason) {
-    if (exit_status != kExitDone) write_exit_reason(std::cerr, "run", to_ansi(utf8_reason), exit_status);
-    return exit_status;
-}
-
 // A report that was asked for and could not be written leaves the run
 // without its record: a run that went through then says so with status 1;
 // any other status says already that someone must look.
@@ -224,9 +217,9 @@ int write_asked_report(const RunOptions& options, RunReport& report) {
 int run_command(const Arguments& args) {
     RunOptions options;
     int exit_status = kExitDone;
-    if (!parse_run_options(args, options, exit_status)) return ended(exit_status, "bad usage");
+    if (!parse_run_options(args, options, exit_status)) return ended_with_reason("run", exit_status, "bad usage");
     if (const std::string problem = report_file_problem(options); !problem.empty())
-        return ended(usage_error("run: " + problem), problem);
+        return ended_with_reason("run", usage_error("run: " + problem), problem);
     SignalStop stop;
 
     RunReport report;
@@ -242,6 +235,6 @@ int run_command(const Arguments& args) {
     exit_status = status_after(stop, exit_status);
     report.exit_status = status_with_output_checked(exit_status);
     report.reason = report.exit_status == exit_status ? run_reason(report) : "cannot write standard output";
-    if (options.report_file.empty()) return ended(report.exit_status, report.reason);
-    return ended(write_asked_report(options, report), report.reason);
+    if (options.report_file.empty()) return ended_with_reason("run", report.exit_status, report.reason);
+    return ended_with_reason("run", write_asked_report(options, report), report.reason);
 }
