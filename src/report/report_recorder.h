@@ -34,75 +34,68 @@ struct SchemaVerification;
 //   the entry's transaction.
 class ReportRecorder {
 public:
-  // `package_path` is the package that the installer reads; `catalogue`
-  // the steps that the run sends.
-  ReportRecorder(RunReport &report, std::filesystem::path package_path,
-                 const StepCatalogue &catalogue);
+    // `package_path` is the package that the installer reads; `catalogue`
+    // the steps that the run sends.
+    ReportRecorder(RunReport& report, std::filesystem::path package_path, const StepCatalogue& catalogue);
 
-  // After a connect; also notes the server and database names.
-  void connected(const Session &sqlca);
-  // After an exec, commit or auto-commit switch; `sent` is false for the
-  // calls that the dry run prints instead of sending.
-  void statement(StatementRecord::Kind kind, const std::string &text,
-                 const Session &after, bool sent);
-  // After a query; `row` is what came back, if anything.
-  void query(const std::string &text, const std::optional<std::string> &row,
-             const Session &after, bool sent);
-  void message(const std::string &title, const std::string &text);
-  void list_reset(const ListBox &list);
-  void line_inserted(const ListBox &list, const std::string &text);
-  // Before the queries of a verification.
-  void verifying();
-  // After a verification: each file of `problems` whose objects went
-  // unchecked, then every check of `planned`, answered as in `answered` or,
-  // past its end, not asked.
-  void checked(const std::vector<std::string> &problems,
-               const std::vector<SchemaCheck> &planned,
-               const SchemaVerification &answered);
+    // After a connect; also notes the server and database names.
+    void connected(const Session& sqlca);
+    // After an exec, commit or auto-commit switch; `sent` is false for the
+    // calls that the dry run prints instead of sending.
+    void statement(StatementRecord::Kind kind, const std::string& text, const Session& after, bool sent);
+    // After a query; `row` is what came back, if anything.
+    void query(const std::string& text, const std::optional<std::string>& row, const Session& after, bool sent);
+    void message(const std::string& title, const std::string& text);
+    void list_reset(const ListBox& list);
+    void line_inserted(const ListBox& list, const std::string& text);
+    // Before the queries of a verification.
+    void verifying();
+    // After a verification: each file of `problems` whose objects went
+    // unchecked, then every check of `planned`, answered as in `answered` or,
+    // past its end, not asked.
+    void checked(const std::vector<std::string>& problems, const std::vector<SchemaCheck>& planned,
+                 const SchemaVerification& answered);
 
 private:
-  struct ScriptProgress {
-    std::vector<std::string> names; // ANSI, as lb_1 lists them
-    std::size_t next = 0;           // the script that starts next, or runs now
-    bool running = false;
-    int batches_sent = 0;
-  };
+    struct ScriptProgress {
+        std::vector<std::string> names;  // ANSI, as lb_1 lists them
+        std::size_t next = 0;            // the script that starts next, or runs now
+        bool running = false;
+        int batches_sent = 0;
+    };
 
-  struct InstallProgress {
-    bool running = false;
-    std::vector<std::string>
-        entries; // ANSI names meant for the server, in package order
-    std::size_t next = 0;
-    bool drop_sent = false;
-  };
+    struct InstallProgress {
+        bool running = false;
+        std::vector<std::string> entries;  // ANSI names meant for the server, in package order
+        std::size_t next = 0;
+        bool drop_sent = false;
+    };
 
-  struct Located {
-    Phase phase = Phase::other;
-    StatementPlace place{};
-  };
+    struct Located {
+        Phase phase = Phase::other;
+        StatementPlace place{};
+    };
 
-  StatementRecord record_of(StatementRecord::Kind kind, const std::string &text,
-                            const Session &after, bool sent) const;
-  Located locate(const StatementRecord &record, const std::string &ansi_text);
-  Located locate_exec(const std::string &ansi_text);
-  bool catalogue_statement(const std::string &ansi_text, StatementPlace &place);
-  void start_install(const Session &sqlca);
-  void entry_handled(EntryRecord::Outcome outcome, const std::string &error);
-  void exec_seen(const StatementRecord &record, const Session &after);
-  void entry_commit_seen(const StatementRecord &record);
-  void progress_line(const std::string &text);
-  void batch_failed(const std::string &name, std::optional<int> batch,
-                    const std::string &error);
-  void keep(const Located &at, StatementRecord record);
+    StatementRecord record_of(StatementRecord::Kind kind, const std::string& text, const Session& after,
+                              bool sent) const;
+    Located locate(const StatementRecord& record, const std::string& ansi_text);
+    Located locate_exec(const std::string& ansi_text);
+    bool catalogue_statement(const std::string& ansi_text, StatementPlace& place);
+    void start_install(const Session& sqlca);
+    void entry_handled(EntryRecord::Outcome outcome, const std::string& error);
+    void exec_seen(const StatementRecord& record, const Session& after);
+    void entry_commit_seen(const StatementRecord& record);
+    void progress_line(const std::string& text);
+    void batch_failed(const std::string& name, std::optional<int> batch, const std::string& error);
+    void keep(const Located& at, StatementRecord record);
 
-  RunReport &report_;
-  std::filesystem::path package_path_;
-  const StepCatalogue &catalogue_;
-  std::optional<std::size_t>
-      catalogue_next_; // the catalogue entry that the steps send next
-  StatementRecord::Kind previous_kind_ = StatementRecord::Kind::connect;
-  Located last_exec_;
-  bool verifying_ = false;
-  ScriptProgress scripts_;
-  InstallProgress install_;
+    RunReport& report_;
+    std::filesystem::path package_path_;
+    const StepCatalogue& catalogue_;
+    std::optional<std::size_t> catalogue_next_;  // the catalogue entry that the steps send next
+    StatementRecord::Kind previous_kind_ = StatementRecord::Kind::connect;
+    Located last_exec_;
+    bool verifying_ = false;
+    ScriptProgress scripts_;
+    InstallProgress install_;
 };
