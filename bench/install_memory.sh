@@ -4,7 +4,7 @@
 # 127.0.0.1, measured with /usr/bin/time -v, against the package's size. In
 # the same run and on the same package, `run --no-procs` (the same run
 # without the installer) gives the installer's own time, `run --report` what
-# the report's statement texts add, and BASELINE, when given, is another
+# the report adds, and BASELINE, when given, is another
 # dbupgrade (an earlier build) measured alike, interleaved.
 # Prints the medians of RUNS runs; exits 1 when the peak exceeds 1.5 times
 # the package plus 32 MB.
