@@ -21,27 +21,8 @@ build=${1:-build}
 entries=${2:-20000}
 megabytes=${3:-58}
 runs=${4:-5}
-dbupgrade=$build/src/cli/dbupgrade
-peer_bin=$build/tests/tds_peer
-maker=${MAKER:-build-bench/bench/make_bench_package}
-for bin in "$dbupgrade" "$peer_bin" "$maker" ${BASELINE:+"$BASELINE"}; do
-    [ -x "$bin" ] || { echo "missing $bin: build it first" >&2; exit 2; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/install-bench.XXXXXX")
-peer_pid=""
-stop_peer() {
-    if [ -n "$peer_pid" ]; then
-        kill "$peer_pid" 2> /dev/null || true
-        wait "$peer_pid" 2> /dev/null || true
-    fi
-    peer_pid=""
-}
-trap 'stop_peer; rm -rf "$work"' EXIT
-
-mkdir -p "$work/run" "$work/retail/32k"
-"$maker" "$work/run/db.dat" "$entries" "$megabytes"
-package_bytes=$(stat -c %s "$work/run/db.dat")
+work_name=install-bench
+source bench/package_run_setup.sh
 
 # One run of DBUPGRADE with ARGS against a fresh peer whose marker names the
 # last step: prints "<peak kB> <wall ms>".

@@ -19,27 +19,8 @@ build=${1:-build}
 entries=${2:-20000}
 megabytes=${3:-58}
 runs=${4:-3}
-dbupgrade=$build/src/cli/dbupgrade
-peer_bin=$build/tests/tds_peer
-maker=${MAKER:-build-bench/bench/make_bench_package}
-for bin in "$dbupgrade" "$peer_bin" "$maker" ${BASELINE:+"$BASELINE"}; do
-    [ -x "$bin" ] || { echo "missing $bin: build it first" >&2; exit 2; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/report-bench.XXXXXX")
-peer_pid=""
-stop_peer() {
-    if [ -n "$peer_pid" ]; then
-        kill "$peer_pid" 2> /dev/null || true
-        wait "$peer_pid" 2> /dev/null || true
-    fi
-    peer_pid=""
-}
-trap 'stop_peer; rm -rf "$work"' EXIT
-
-mkdir -p "$work/run" "$work/retail/32k"
-"$maker" "$work/run/db.dat" "$entries" "$megabytes"
-package_bytes=$(stat -c %s "$work/run/db.dat")
+work_name=report-bench
+source bench/package_run_setup.sh
 failing="create procedure pr_ms_10000 @"
 peer_extra=()
 
