@@ -1,5 +1,7 @@
 #include "report/sha256.h"
 
+#include "runtime/files.h"
+
 #include <fstream>
 #include <vector>
 
@@ -76,6 +78,8 @@ std::string Sha256::hex_digest() {
 }
 
 std::optional<FileDigest> digest_file(const std::filesystem::path& path) {
+    // A FIFO or a device in the package's place would hold the run in the open.
+    if (!file_exists(path)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     Sha256 sha;

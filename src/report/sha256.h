@@ -30,5 +30,6 @@ struct FileDigest {
     std::string sha256;
 };
 
-// The size and SHA-256 of the file at `path`; none when it cannot be read.
+// The size and SHA-256 of the file at `path`; none when it is not a regular
+// file or cannot be read.
 std::optional<FileDigest> digest_file(const std::filesystem::path& path);

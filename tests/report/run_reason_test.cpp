@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 namespace {
@@ -93,6 +95,9 @@ TEST(Sha256, DigestsKnownTextsAndAFileInPieces) {
     EXPECT_EQ(digest->size, 1000000u);
     EXPECT_EQ(digest->sha256, "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
     EXPECT_FALSE(digest_file(dir.path() / "missing"));
+    // A FIFO is not opened: the open would wait for a writer.
+    ASSERT_EQ(mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(digest_file(dir.path() / "fifo"));
 }
 
 }  // namespace
