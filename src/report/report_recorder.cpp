@@ -273,7 +273,8 @@ void ReportRecorder::start_install(const Session& sqlca) {
 
 void ReportRecorder::entry_handled(EntryRecord::Outcome outcome, const std::string& error) {
     count(report_.counts.entries, outcome);
-    if (outcome != EntryRecord::Outcome::installed)
+    // An entry that a dry run would send is counted like one that went through.
+    if (outcome == EntryRecord::Outcome::rejected || outcome == EntryRecord::Outcome::failed)
         report_.entries.push_back({from_ansi(install_.entries[install_.next]), outcome, error});
     ++install_.next;
     install_.drop_sent = false;

@@ -175,8 +175,10 @@ TEST_F(ReportFixture, TheDryRunCountsWhatWouldBeSentAsNotSent) {
     // Nothing fails when nothing is sent.
     EXPECT_EQ(report.counts.entries.not_sent, 3);
     EXPECT_EQ(report.counts.entries.rejected, 1);
-    ASSERT_EQ(report.entries.size(), 4u);
-    EXPECT_EQ(report.entries[1].outcome, EntryRecord::Outcome::rejected);
+    // Only the rejected entry is told in full: the others are counted.
+    ASSERT_EQ(report.entries.size(), 1u);
+    EXPECT_EQ(report.entries[0].name, "pr_MS_bad.sql");
+    EXPECT_EQ(report.entries[0].outcome, EntryRecord::Outcome::rejected);
 }
 
 TEST(ReportRecorder, BytesThatGbkCannotMapBecomeReplacementCharacters) {

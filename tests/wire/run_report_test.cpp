@@ -156,7 +156,7 @@ TEST_F(ReportFixture, ADryRunSaysSoAndCountsWhatWouldBeSent) {
     EXPECT_EQ(doc["counts"]["entries"]["not_sent"], 1);
     EXPECT_EQ(doc["counts"]["catalogue"][0]["step"], final_marker());
     EXPECT_EQ(doc["counts"]["catalogue"][0]["not_sent"], last_step_statements().count);
-    EXPECT_EQ(doc["entries"], (json{{{"name", "pr_MS_a.sql"}, {"outcome", "not sent"}, {"error", ""}}}));
+    EXPECT_EQ(doc["entries"], json::array());
     EXPECT_EQ(doc["marker_after"], final_marker());
     EXPECT_EQ(doc["reason"], "");
 }
