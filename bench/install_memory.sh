@@ -4,7 +4,7 @@
 # 127.0.0.1, measured with /usr/bin/time -v, against the package's size. In
 # the same run and on the same package, `run --no-procs` (the same run
 # without the installer) gives the installer's own time, `run --report` what
-# the report's statement texts add, and BASELINE, when given, is another
+# the report adds, and BASELINE, when given, is another
 # dbupgrade (an earlier build) measured alike, interleaved.
 # Prints the medians of RUNS runs; exits 1 when the peak exceeds 1.5 times
 # the package plus 32 MB.
@@ -21,27 +21,8 @@ build=${1:-build}
 entries=${2:-20000}
 megabytes=${3:-58}
 runs=${4:-5}
-dbupgrade=$build/src/cli/dbupgrade
-peer_bin=$build/tests/tds_peer
-maker=${MAKER:-build-bench/bench/make_bench_package}
-for bin in "$dbupgrade" "$peer_bin" "$maker" ${BASELINE:+"$BASELINE"}; do
-    [ -x "$bin" ] || { echo "missing $bin: build it first" >&2; exit 2; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/install-bench.XXXXXX")
-peer_pid=""
-stop_peer() {
-    if [ -n "$peer_pid" ]; then
-        kill "$peer_pid" 2> /dev/null || true
-        wait "$peer_pid" 2> /dev/null || true
-    fi
-    peer_pid=""
-}
-trap 'stop_peer; rm -rf "$work"' EXIT
-
-mkdir -p "$work/run" "$work/retail/32k"
-"$maker" "$work/run/db.dat" "$entries" "$megabytes"
-package_bytes=$(stat -c %s "$work/run/db.dat")
+work_name=install-bench
+source bench/package_run_setup.sh
 
 # One run of DBUPGRADE with ARGS against a fresh peer whose marker names the
 # last step: prints "<peak kB> <wall ms>".

@@ -2,9 +2,14 @@
 #include "cli/command_settings.h"
 #include "cli/commands.h"
 #include "cli/console_services.h"
+#include "cli/command_reason.h"
 #include "cli/console_view.h"
 #include "cli/signal_stop.h"
 #include "cli/terminal_text.h"
+#include "report/report_recorder.h"
+#include "report/reporting_session.h"
+#include "report/reporting_view.h"
+#include "report/run_reason.h"
 #include "runtime/odbc_session.h"
 #include "upgrade/database_backup.h"
 #include "upgrade/upgrade_lock.h"
@@ -43,22 +48,30 @@ int backup_command(const Arguments& args) {
                          exit_status))
         return exit_status;
     const CommandSettings chosen = command_settings(parsed);
-    if (!chosen.problem.empty()) return usage_error("backup: " + chosen.problem);
+    if (!chosen.problem.empty()) return ended_with_reason("backup", kExitUsage, chosen.problem);
     std::string ansi_path;
-    if (!backup_path_argument(parsed.positional[0], ansi_path))
-        return usage_error("backup: path '" + argument_for_terminal(parsed.positional[0]) +
-                           "' is empty or holds a character that GBK cannot hold");
+    if (!backup_path_argument(parsed.positional[0], ansi_path)) {
+        const std::string problem = "path '" + argument_for_terminal(parsed.positional[0]) +
+                                    "' is empty or holds a character that GBK cannot hold";
+        return ended_with_reason("backup", kExitUsage, problem);
+    }
 
     SignalStop stop;
     const Settings& settings = *chosen.settings;
-    OdbcSession sqlca(odbc_driver_name(settings));
-    const SignalStop::Target target(stop, [&sqlca](const std::string& reason) { sqlca.cancel(reason); });
+    OdbcSession connected(odbc_driver_name(settings));
+    const SignalStop::Target target(stop, [&connected](const std::string& reason) { connected.cancel(reason); });
+    // Recorded as a run records it, for the reason of a status that is not 0.
+    RunReport report;
+    ReportRecorder recorder(report, {}, shipped_catalogue());
+    ReportingSession sqlca(connected, recorder, /*sends_changes=*/true);
     ConsoleServices ops(std::cout);
-    ConsoleView view(ops, std::cout);
+    ConsoleView console(ops, std::cout);
+    ReportingView view(console, recorder);
     w_db_upgrade w(sqlca, view, settings);
     exit_status = ue_postopen(w) ? back_up_under_lock(w, ansi_path) : kExitNoConnection;
     if (exit_status == kExitDone)
         std::cout << "backed up to " << name_for_terminal(ansi_path) << " on the server\n";
     sqlca.disconnect();
-    return status_after(stop, exit_status);
+    report.exit_status = status_after(stop, exit_status);
+    return ended_with_reason("backup", report.exit_status, run_reason(report));
 }

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/console_services.h"
 #include "cli/console_view.h"
+#include "cli/command_reason.h"
 #include "cli/progress_line.h"
 #include "report/report_recorder.h"
 #include "cli/report_target.h"
@@ -10,6 +11,7 @@
 #include "report/report_writer.h"
 #include "report/reporting_session.h"
 #include "report/reporting_view.h"
+#include "report/run_reason.h"
 #include "cli/run_verification.h"
 #include "cli/signal_stop.h"
 #include "cli/terminal_text.h"
@@ -173,7 +175,7 @@ int connect_and_upgrade(const RunOptions& options, const std::string& backup_pat
     OdbcSession connected(odbc_driver_name(settings));
     const SignalStop::Target target(stop, [&connected](const std::string& reason) { connected.cancel(reason); });
     const std::filesystem::path runpath = run_directory_argument(options.run_dir);
-    ReportRecorder recorder(report, runpath / "db.dat", /*keep_statements=*/!options.report_file.empty());
+    ReportRecorder recorder(report, runpath / "db.dat", shipped_catalogue());
     ReportingSession sqlca(connected, recorder, /*sends_changes=*/true);
     // On a terminal, unless switched off: standard output stays as it is either way.
     std::optional<ProgressLine> progress;
@@ -198,6 +200,21 @@ int connect_and_upgrade(const RunOptions& options, const std::string& backup_pat
 
 std::string now() { return iso8601_local(std::chrono::system_clock::now()); }
 
+// A report that was asked for and could not be written leaves the run
+// without its record: a run that went through then says so with status 1;
+// any other status says already that someone must look.
+int write_asked_report(const RunOptions& options, RunReport& report) {
+    std::string error;
+    if (write_report(path_argument(options.report_file), report, &error)) return report.exit_status;
+    const std::string failure = "cannot write the report to " + argument_for_terminal(options.report_file) + ": " + error;
+    if (report.exit_status != kExitDone) {
+        std::cerr << "dbupgrade: run: " << failure << '\n';
+        return report.exit_status;
+    }
+    report.reason = failure;
+    return kExitUsage;
+}
+
 }  // namespace
 
 int run_command(const Arguments& args) {
@@ -205,7 +222,7 @@ int run_command(const Arguments& args) {
     int exit_status = kExitDone;
     if (!parse_run_options(args, options, exit_status)) return exit_status;
     if (const std::string problem = report_file_problem(options); !problem.empty())
-        return usage_error("run: " + problem);
+        return ended_with_reason("run", kExitUsage, problem);
     SignalStop stop;
 
     RunReport report;
@@ -215,12 +232,12 @@ int run_command(const Arguments& args) {
     std::string backup_path;
     report.problem = option_problem(options, backup_path);
     exit_status = report.problem.empty() ? connect_and_upgrade(options, backup_path, report, stop)
-                                         : usage_error("run: " + report.problem);
+                                         : kExitUsage;
     report.ended = now();
     // The status the process ends with, so the output is settled before the report.
-    exit_status = status_with_output_checked(status_after(stop, exit_status));
-    report.exit_status = exit_status;
-    if (!options.report_file.empty() && !write_report(path_argument(options.report_file), report))
-        std::cerr << "dbupgrade: run: cannot write the report to " << argument_for_terminal(options.report_file) << '\n';
-    return exit_status;
+    exit_status = status_after(stop, exit_status);
+    report.exit_status = status_with_output_checked(exit_status);
+    report.reason = report.exit_status == exit_status ? run_reason(report) : "cannot write standard output";
+    if (options.report_file.empty()) return ended_with_reason("run", report.exit_status, report.reason);
+    return ended_with_reason("run", write_asked_report(options, report), report.reason);
 }

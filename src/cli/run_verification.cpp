@@ -18,6 +18,7 @@ int verify_after_run(w_db_upgrade& w, ReportRecorder& recorder, bool procedures_
     // files and its own status says what became of them.
     const std::filesystem::path package = procedures_installed ? w.is_runpath / "db.dat" : std::filesystem::path();
     const VerificationPlan plan = plan_verification(w.catalogue, script_directory(w.settings), package, w.sqlca.dbms);
+    recorder.verifying();
     const DatabaseVerification verification = verify_database(w.sqlca, plan.checks);
     print_verification(plan, verification, w.view, std::cout);
     recorder.checked(plan.problems, plan.checks, verification.schema);

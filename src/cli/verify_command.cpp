@@ -2,10 +2,16 @@
 #include "cli/command_settings.h"
 #include "cli/commands.h"
 #include "cli/console_services.h"
+#include "cli/command_reason.h"
 #include "cli/console_view.h"
 #include "cli/signal_stop.h"
 #include "cli/verification_output.h"
 #include "procpack/script_dir_rebuild.h"
+#include "report/report_recorder.h"
+#include "report/reporting_session.h"
+#include "report/reporting_view.h"
+#include "report/run_reason.h"
+#include "runtime/codepage.h"
 #include "runtime/odbc_session.h"
 #include "upgrade/database_verification.h"
 #include "upgrade/verification_plan.h"
@@ -24,17 +30,20 @@ constexpr std::string_view kSynopsis =
 
 // A file that cannot be read would leave its objects unchecked, and a verification
 // that passes over them would say more than it knows.
-int refuse_unreadable(const std::vector<std::string>& problems) {
+int refuse_unreadable(const std::vector<std::string>& problems, RunReport& report) {
     for (const std::string& problem : problems) std::cerr << "dbupgrade: verify: " << for_terminal(problem) << '\n';
+    report.problem = from_ansi(problems.front());
     return kExitUsage;
 }
 
-int verify_connected(w_db_upgrade& w) {
+int verify_connected(w_db_upgrade& w, ReportRecorder& recorder, RunReport& report) {
     const VerificationPlan plan =
         plan_verification(w.catalogue, script_directory(w.settings), w.is_runpath / "db.dat", w.sqlca.dbms);
-    if (!plan.problems.empty()) return refuse_unreadable(plan.problems);
+    if (!plan.problems.empty()) return refuse_unreadable(plan.problems, report);
+    recorder.verifying();
     const DatabaseVerification verification = verify_database(w.sqlca, plan.checks);
     print_verification(plan, verification, w.view, std::cout);
+    recorder.checked(plan.problems, plan.checks, verification.schema);
     return verification_exit_status(verification);
 }
 
@@ -49,17 +58,23 @@ int verify_command(const Arguments& args) {
     const CommandSettings chosen = command_settings(parsed);
     const std::string run_dir = parsed.option("--run-dir", {});
     for (const std::string& problem : {chosen.problem, run_directory_problem(run_dir)})
-        if (!problem.empty()) return usage_error("verify: " + problem);
+        if (!problem.empty()) return ended_with_reason("verify", kExitUsage, problem);
 
     SignalStop stop;
     const Settings& settings = *chosen.settings;
-    OdbcSession sqlca(odbc_driver_name(settings));
-    const SignalStop::Target target(stop, [&sqlca](const std::string& reason) { sqlca.cancel(reason); });
+    OdbcSession connected(odbc_driver_name(settings));
+    const SignalStop::Target target(stop, [&connected](const std::string& reason) { connected.cancel(reason); });
+    // Recorded as a run records it, for the reason of a status that is not 0.
+    RunReport report;
+    ReportRecorder recorder(report, {}, shipped_catalogue());
+    ReportingSession sqlca(connected, recorder, /*sends_changes=*/true);
     ConsoleServices ops(std::cout);
-    ConsoleView view(ops, std::cout);
+    ConsoleView console(ops, std::cout);
+    ReportingView view(console, recorder);
     w_db_upgrade w(sqlca, view, settings);
     w.is_runpath = run_directory_argument(run_dir);
-    exit_status = ue_postopen(w) ? verify_connected(w) : kExitNoConnection;
+    exit_status = ue_postopen(w) ? verify_connected(w, recorder, report) : kExitNoConnection;
     sqlca.disconnect();
-    return status_after(stop, exit_status);
+    report.exit_status = status_after(stop, exit_status);
+    return ended_with_reason("verify", report.exit_status, run_reason(report));
 }

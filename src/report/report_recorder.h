@@ -10,14 +10,19 @@
 
 class ListBox;
 class Session;
+class StepCatalogue;
 struct SchemaCheck;
 struct SchemaVerification;
 
 // Fills a RunReport from what the run shows at its seams: every call on the
 // session (ReportingSession), every message box and every change of the
 // lists (ReportingView). Texts arrive as ANSI (GBK) and are kept as UTF-8.
+// It counts what was sent and keeps in full only what failed, so that its
+// memory does not grow with the package.
 //
 // The seams also tell what happened to each script and package entry:
+// - the upgrade steps send the catalogue's statements in order from the step
+//   that the marker names;
 // - the script-directory rebuild lists its scripts into lb_1, then puts each
 //   script's name at the top of lb_2, sends its batches, lists each failure
 //   as "<name> 失败：<reason>" and ends with "<name>完成";
@@ -29,10 +34,9 @@ struct SchemaVerification;
 //   the entry's transaction.
 class ReportRecorder {
 public:
-    // `package_path` is the package that the installer reads. Without
-    // `keep_statements` the report's `statements` stay empty: a run that
-    // writes no report need not hold the text of every statement it sent.
-    ReportRecorder(RunReport& report, std::filesystem::path package_path, bool keep_statements = true);
+    // `package_path` is the package that the installer reads; `catalogue`
+    // the steps that the run sends.
+    ReportRecorder(RunReport& report, std::filesystem::path package_path, const StepCatalogue& catalogue);
 
     // After a connect; also notes the server and database names.
     void connected(const Session& sqlca);
@@ -44,6 +48,8 @@ public:
     void message(const std::string& title, const std::string& text);
     void list_reset(const ListBox& list);
     void line_inserted(const ListBox& list, const std::string& text);
+    // Before the queries of a verification.
+    void verifying();
     // After a verification: each file of `problems` whose objects went
     // unchecked, then every check of `planned`, answered as in `answered` or,
     // past its end, not asked.
@@ -65,18 +71,31 @@ private:
         bool drop_sent = false;
     };
 
-    StatementRecord record_of(StatementRecord::Kind kind, const std::string& text, const Session& after, bool sent) const;
+    struct Located {
+        Phase phase = Phase::other;
+        StatementPlace place{};
+    };
+
+    StatementRecord record_of(StatementRecord::Kind kind, const std::string& text, const Session& after,
+                              bool sent) const;
+    Located locate(const StatementRecord& record, const std::string& ansi_text);
+    Located locate_exec(const std::string& ansi_text);
+    bool catalogue_statement(const std::string& ansi_text, StatementPlace& place);
     void start_install(const Session& sqlca);
     void entry_handled(EntryRecord::Outcome outcome, const std::string& error);
     void exec_seen(const StatementRecord& record, const Session& after);
     void entry_commit_seen(const StatementRecord& record);
     void progress_line(const std::string& text);
-    void keep(StatementRecord record);
+    void batch_failed(const std::string& name, std::optional<int> batch, const std::string& error);
+    void keep(const Located& at, StatementRecord record);
 
     RunReport& report_;
     std::filesystem::path package_path_;
-    bool keep_statements_;
+    const StepCatalogue& catalogue_;
+    std::optional<std::size_t> catalogue_next_;  // the catalogue entry that the steps send next
     StatementRecord::Kind previous_kind_ = StatementRecord::Kind::connect;
+    Located last_exec_;
+    bool verifying_ = false;
     ScriptProgress scripts_;
     InstallProgress install_;
 };

@@ -9,6 +9,6 @@
 std::string report_json(const RunReport& report);
 
 // Writes the document to `path` through a temporary file of the same
-// directory and a rename, so that a half-written report never stands. False
-// when it cannot be written.
-bool write_report(const std::filesystem::path& path, const RunReport& report);
+// directory and a rename, so that a half-written report never stands. False,
+// with `error_text` saying why, when it cannot be written.
+bool write_report(const std::filesystem::path& path, const RunReport& report, std::string* error_text = nullptr);

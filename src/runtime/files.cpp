@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -255,19 +256,27 @@ bool is_same_file(const fs::path& a, const fs::path& b) {
     return first && first == file_identity(b);
 }
 
-bool replace_file(const fs::path& path, const std::string& bytes) {
-    if (!output_file_problem(path).empty()) return false;
+bool replace_file(const fs::path& path, const std::string& bytes, std::string* error_text) {
+    const auto fail = [error_text](std::string text) {
+        if (error_text) *error_text = std::move(text);
+        return false;
+    };
+    if (std::string problem = output_file_problem(path); !problem.empty()) return fail(std::move(problem));
     const fs::path target = file_behind_links(path);
     const fs::path temporary = temporary_beside(target);
     std::error_code error;
+    errno = 0;
     if (!write_bytes(temporary, bytes)) {
+        // The stream keeps no reason of its own; the C library's is the one there is.
+        const std::string reason = errno != 0 ? std::generic_category().message(errno) : "the write failed";
         fs::remove(temporary, error);
-        return false;
+        return fail(reason);
     }
     fs::rename(temporary, target, error);
     if (error) {
+        const std::string reason = error.message();
         fs::remove(temporary, error);
-        return false;
+        return fail(reason);
     }
     return true;
 }

@@ -88,5 +88,6 @@ bool is_same_file(const std::filesystem::path& a, const std::filesystem::path& b
 // temporary file in the same directory, which is then renamed over the target.
 // A symbolic link is followed and stays a link: the file it leads to is
 // replaced. A target that output_file_problem() refuses is left alone. On
-// failure the old file is untouched and the temporary file is removed.
-bool replace_file(const std::filesystem::path& path, const std::string& bytes);
+// failure the old file is untouched, the temporary file is removed and
+// `error_text`, when given, says why (the system's words, in English).
+bool replace_file(const std::filesystem::path& path, const std::string& bytes, std::string* error_text = nullptr);

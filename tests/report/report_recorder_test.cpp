@@ -6,7 +6,9 @@
 #include "report/reporting_session.h"
 #include "report/reporting_view.h"
 
+#include "catalogue_lines.h"
 #include "map_settings.h"
+#include "procpack/create_text.h"
 #include "procpack/package_format.h"
 #include "recording_view.h"
 #include "runtime/codepage.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,7 +51,7 @@ struct ReportFixture : ::testing::Test {
     TempDir run_dir;
     TempDir install_dir;
     RunReport report;
-    ReportRecorder recorder{report, run_dir.path() / "db.dat"};
+    ReportRecorder recorder{report, run_dir.path() / "db.dat", shipped_catalogue()};
 
     ReportFixture() {
         // Two scripts of the installed directory; the second batch of a.sql fails.
@@ -64,7 +67,8 @@ struct ReportFixture : ::testing::Test {
         scripted.answer_exact(kMarkerQuery, Answer::row(kLastStep));
         scripted.answer_exact(statements::kLockQuery, Answer::row("0"));
         scripted.answer_prefix("\nselect * from t_x", Answer::error(to_ansi(kMissingTable), 208));
-        scripted.answer_prefix("create procedure pr_c", Answer::error("There is already an object named 'pr_c'.", 2714));
+        scripted.answer_prefix("create procedure pr_c",
+                               Answer::error("There is already an object named 'pr_c'.", 2714));
     }
 
     void click(Session& sqlca, bool sends_changes) { click(sqlca, sends_changes, recorder); }
@@ -78,61 +82,70 @@ struct ReportFixture : ::testing::Test {
     }
 };
 
-TEST_F(ReportFixture, ScriptsAndEntriesComeOutOfWhatTheRunSendsAndShows) {
+TEST_F(ReportFixture, OnlyWhatFailedIsKeptAndEverythingIsCounted) {
     click(scripted, /*sends_changes=*/true);
 
-    ASSERT_EQ(report.scripts.size(), 2u);
+    ASSERT_EQ(report.scripts.size(), 1u);
     EXPECT_EQ(report.scripts[0].name, "a.sql");
     ASSERT_EQ(report.scripts[0].failed_batches.size(), 1u);
     EXPECT_EQ(report.scripts[0].failed_batches[0].batch, 2);
     EXPECT_EQ(report.scripts[0].failed_batches[0].error, kMissingTable);
-    EXPECT_EQ(report.scripts[1].name, "b.sql");
-    EXPECT_TRUE(report.scripts[1].failed_batches.empty());
+    EXPECT_EQ(report.counts.scripts, 2);
+    EXPECT_EQ(report.counts.script_statements.ok, 2);
+    EXPECT_EQ(report.counts.script_statements.failed, 1);
 
-    ASSERT_EQ(report.entries.size(), 3u);  // pr_MS_d.sql is never reached
-    EXPECT_EQ(report.entries[0].name, "pr_MS_a.sql");
-    EXPECT_EQ(report.entries[0].outcome, EntryRecord::Outcome::installed);
-    EXPECT_EQ(report.entries[1].name, "pr_MS_bad.sql");
-    EXPECT_EQ(report.entries[1].outcome, EntryRecord::Outcome::rejected);
-    EXPECT_EQ(report.entries[2].name, "pr_MS_c.sql");
-    EXPECT_EQ(report.entries[2].outcome, EntryRecord::Outcome::failed);
-    EXPECT_EQ(report.entries[2].error, "There is already an object named 'pr_c'.");
+    // pr_MS_d.sql is never reached: the installer stops at the failed entry.
+    ASSERT_EQ(report.entries.size(), 2u);
+    EXPECT_EQ(report.entries[0].name, "pr_MS_bad.sql");
+    EXPECT_EQ(report.entries[0].outcome, EntryRecord::Outcome::rejected);
+    EXPECT_EQ(report.entries[0].error, describe(CreateTextOutcome::no_create));
+    EXPECT_EQ(report.entries[1].name, "pr_MS_c.sql");
+    EXPECT_EQ(report.entries[1].outcome, EntryRecord::Outcome::failed);
+    EXPECT_EQ(report.entries[1].error, "There is already an object named 'pr_c'.");
+    EXPECT_EQ(report.counts.entries.installed, 1);
+    EXPECT_EQ(report.counts.entries.rejected, 1);
+    EXPECT_EQ(report.counts.entries.failed, 1);
+    ASSERT_TRUE(report.package);
+    EXPECT_EQ(report.package->entries_for_server, 4);
+    EXPECT_EQ(report.package->size, std::filesystem::file_size(run_dir.path() / "db.dat"));
 
+    // The last step's statements, counted under its key.
+    ASSERT_EQ(report.counts.catalogue.size(), 1u);
+    EXPECT_EQ(report.counts.catalogue[0].step, kLastStep);
+    EXPECT_EQ(report.counts.catalogue[0].statements.ok, last_step_statements().count);
     EXPECT_EQ(report.marker_before, kLastStep);
-    const auto has_message = [&](const std::string& title, const std::string& text) {
-        return std::any_of(report.messages.begin(), report.messages.end(),
-                           [&](const MessageRecord& m) { return m.title == title && m.text == text; });
-    };
-    EXPECT_TRUE(has_message("提示", "存储过程重建完成，1 个批处理失败"));
-    EXPECT_TRUE(has_message("Corvane商业管理软件", "pr_MS_bad.sql 语法错误！"));
-    EXPECT_TRUE(has_message("pr_MS_c.sql", "There is already an object named 'pr_c'."));
 }
 
-TEST_F(ReportFixture, EveryCallIsAStatementWithItsOutcome) {
+TEST_F(ReportFixture, EachFailureIsKeptWholeAtItsPlace) {
     click(scripted, /*sends_changes=*/true);
 
-    const auto& s = report.statements;
-    ASSERT_GE(s.size(), 4u);
-    EXPECT_EQ(s[0].kind, Kind::query);
-    EXPECT_EQ(s[0].text, statements::kLockQuery);
-    EXPECT_EQ(s[0].row, "0");
-    EXPECT_EQ(s[1].text, kMarkerQuery);
-    EXPECT_EQ(s[1].row, kLastStep);
-    const auto failed = std::find_if(s.begin(), s.end(), [](const StatementRecord& r) { return r.outcome == Outcome::failed; });
-    ASSERT_NE(failed, s.end());
-    EXPECT_EQ(failed->text, "\nselect * from t_x");
-    EXPECT_EQ(failed->error, kMissingTable);
-    // The failed create is rolled back at once.
-    const auto create_c = std::find_if(s.begin(), s.end(), [](const StatementRecord& r) {
-        return r.text.starts_with("create procedure pr_c");
-    });
-    ASSERT_NE(create_c, s.end());
-    ASSERT_NE(create_c + 1, s.end());
-    EXPECT_EQ((create_c + 1)->kind, Kind::rollback);
-    EXPECT_EQ((create_c + 1)->outcome, Outcome::ok);
-    EXPECT_EQ(s.back().text, statements::kLockRelease);
-    EXPECT_EQ(s[s.size() - 2].kind, Kind::commit);
-    EXPECT_EQ(s[s.size() - 3].kind, Kind::autocommit_off);
+    ASSERT_EQ(report.failures.size(), 2u);
+    const FailedStatement& batch = report.failures[0];
+    EXPECT_EQ(batch.phase, Phase::scripts);
+    EXPECT_EQ(batch.place.script, "a.sql");
+    EXPECT_EQ(batch.place.batch, 2);
+    EXPECT_EQ(batch.statement.text, "\nselect * from t_x");
+    EXPECT_EQ(batch.statement.error, kMissingTable);
+    const FailedStatement& create = report.failures[1];
+    EXPECT_EQ(create.phase, Phase::entries);
+    EXPECT_EQ(create.place.entry, "pr_MS_c.sql");
+    EXPECT_EQ(create.place.part, "create");
+    EXPECT_TRUE(create.statement.text.starts_with("create procedure pr_c")) << create.statement.text;
+}
+
+TEST_F(ReportFixture, AFailedCatalogueStatementIsPlacedByStepAndNumber) {
+    const LastStepStatements last = last_step_statements();
+    scripted.answer_exact(last.first, Answer::error("无效", 1));
+
+    click(scripted, /*sends_changes=*/true);
+
+    ASSERT_FALSE(report.failures.empty());
+    const FailedStatement& first = report.failures[0];
+    EXPECT_EQ(first.phase, Phase::catalogue);
+    EXPECT_EQ(first.place.step, kLastStep);
+    EXPECT_EQ(first.place.statement, 1);
+    EXPECT_EQ(first.statement.text, from_ansi(last.first));
+    EXPECT_EQ(report.counts.catalogue[0].statements.failed, 1);
 }
 
 // The installer rolls the entry back and stops.
@@ -145,51 +158,42 @@ TEST_F(ReportFixture, AnEntryWhoseCommitFailsIsFailedWithTheCommitsText) {
     EXPECT_EQ(report.entries[0].name, "pr_MS_a.sql");
     EXPECT_EQ(report.entries[0].outcome, EntryRecord::Outcome::failed);
     EXPECT_EQ(report.entries[0].error, "The transaction log for database 'pos' is full.");
+    EXPECT_EQ(report.counts.entries.installed, 0);
+    EXPECT_EQ(report.counts.entries.failed, 1);
 }
 
-// A run that writes no report keeps no statement texts, which add up to the
-// size of the package; what each entry came to is still told.
-TEST_F(ReportFixture, WithoutStatementsKeptEntriesAndScriptsAreStillTold) {
-    RunReport lean;
-    ReportRecorder lean_recorder(lean, run_dir.path() / "db.dat", /*keep_statements=*/false);
-
-    click(scripted, /*sends_changes=*/true, lean_recorder);
-
-    EXPECT_TRUE(lean.statements.empty());
-    EXPECT_EQ(lean.marker_before, "20170521");
-    ASSERT_EQ(lean.entries.size(), 3u);
-    EXPECT_EQ(lean.entries[2].outcome, EntryRecord::Outcome::failed);
-    EXPECT_EQ(lean.scripts.size(), 2u);
-}
-
-TEST_F(ReportFixture, TheDryRunListsWhatWouldBeSentAsNotSent) {
-    DrySession dry(scripted, [](const std::string&) {}, shipped_catalogue());
+TEST_F(ReportFixture, TheDryRunCountsWhatWouldBeSentAsNotSent) {
+    DrySession dry(
+        scripted, [](const std::string&) {}, shipped_catalogue());
 
     click(dry, /*sends_changes=*/false);
 
     EXPECT_EQ(report.marker_before, kLastStep);
-    for (const StatementRecord& r : report.statements) {
-        if (r.kind == Kind::query && r.text == kMarkerQuery) EXPECT_EQ(r.outcome, Outcome::ok);
-        else EXPECT_EQ(r.outcome, Outcome::not_sent) << r.text;
-    }
-    ASSERT_EQ(report.entries.size(), 4u);  // nothing fails when nothing is sent
-    EXPECT_EQ(report.entries[1].outcome, EntryRecord::Outcome::rejected);
-    for (std::size_t i : {0u, 2u, 3u}) EXPECT_EQ(report.entries[i].outcome, EntryRecord::Outcome::not_sent);
+    EXPECT_TRUE(report.failures.empty());
+    EXPECT_EQ(report.counts.catalogue.at(0).statements.not_sent, last_step_statements().count);
+    EXPECT_EQ(report.counts.catalogue.at(0).statements.ok, 0);
+    // Nothing fails when nothing is sent.
+    EXPECT_EQ(report.counts.entries.not_sent, 3);
+    EXPECT_EQ(report.counts.entries.rejected, 1);
+    // Only the rejected entry is told in full: the others are counted.
+    ASSERT_EQ(report.entries.size(), 1u);
+    EXPECT_EQ(report.entries[0].name, "pr_MS_bad.sql");
+    EXPECT_EQ(report.entries[0].outcome, EntryRecord::Outcome::rejected);
 }
 
 TEST(ReportRecorder, BytesThatGbkCannotMapBecomeReplacementCharacters) {
     Transcript transcript;
     ScriptedSession scripted(transcript);
     RunReport report;
-    ReportRecorder recorder(report, "db.dat");
+    ReportRecorder recorder(report, "db.dat", shipped_catalogue());
     ReportingSession reporting(scripted, recorder, /*sends_changes=*/true);
     scripted.answer_prefix("print", Answer::error(to_ansi("无效") + "\xFF"));
 
     reporting.execute("print '\xFF" + to_ansi("会员") + "'");
 
-    ASSERT_EQ(report.statements.size(), 1u);
-    EXPECT_EQ(report.statements[0].text, "print '\xEF\xBF\xBD会员'");
-    EXPECT_EQ(report.statements[0].error, "无效\xEF\xBF\xBD");
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_EQ(report.failures[0].statement.text, "print '\xEF\xBF\xBD会员'");
+    EXPECT_EQ(report.failures[0].statement.error, "无效\xEF\xBF\xBD");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,17 +25,19 @@ struct Options {
     tds::Version version = tds::Version::v7_4;
     bool refuse_login = false;
     bool objects_present = false;
+    std::vector<std::string> fail_prefixes;
 };
 
 int usage(const std::string& problem) {
     std::cerr << "tds_peer: " << problem << "\n"
               << "usage: tds_peer [--port 0] [--marker VALUE] [--record FILE|-] [--tds 7.1|7.2|7.3|7.4] "
-                 "[--final-marker] [--refuse-login] [--objects-present]\n"
+                 "[--final-marker] [--refuse-login] [--objects-present] [--fail-prefix TEXT]...\n"
               << "  --port     only 0 (a free port, printed as the first line) is supported\n"
               << "  --marker   the version-marker row's value; without it the row does not exist\n"
               << "  --final-marker  the row holds the last upgrade step's key, as after a completed upgrade\n"
               << "  --record   append one line per request to FILE ('-': standard output)\n"
-              << "  --objects-present  every check of dbupgrade verify finds its object\n";
+              << "  --objects-present  every check of dbupgrade verify finds its object\n"
+              << "  --fail-prefix  a batch that begins with TEXT fails, as the server refuses a statement\n";
     return 1;
 }
 
@@ -57,6 +60,8 @@ bool parse(int argc, char** argv, Options& options, std::string& problem) {
             if (std::string(argv[++i]) != "0") return problem = "the peer always picks a free port: use --port 0", false;
         } else if (arg == "--marker") {
             options.marker = argv[++i];
+        } else if (arg == "--fail-prefix") {
+            options.fail_prefixes.emplace_back(argv[++i]);
         } else if (arg == "--record") {
             options.record_file = argv[++i];
         } else if (arg == "--tds" && versions.count(argv[i + 1])) {
@@ -112,6 +117,8 @@ int main(int argc, char** argv) {
     if (options.refuse_login) peer.refuse_login(18456, "Login failed for user 'vantrel'.");
     // Each check is a query of this shape, or a column of one, that reads 1 when its object is there.
     if (options.objects_present) peer.answer_prefix("select case when ", PeerAnswer::row("1"));
+    for (const std::string& prefix : options.fail_prefixes)
+        peer.answer_prefix(prefix, PeerAnswer::fail(50000, "refused by tds_peer --fail-prefix"));
     if (record) peer.on_record([record](const std::string& line) { *record << one_line(line) << std::endl; });
 
     std::cout << peer.server_name() << std::endl;

@@ -90,6 +90,8 @@ TEST_F(BackupRunFixture, BackupFailureExitsWithSeven) {
     const ProcessResult result = command("backup", {"D:\\pos.bak"});
 
     EXPECT_EQ(result.exit_status, 7) << result.out << result.err;
+    EXPECT_EQ(lines_of(result.err).back(),
+              "dbupgrade: backup: the backup failed: [FreeTDS][SQL Server]Cannot open backup device. (exit 7)");
 }
 
 TEST_F(BackupRunFixture, APathBeyondGbkIsRefusedBeforeConnecting) {

@@ -73,7 +73,10 @@ TEST_F(RunProgressFixture, TerminalShowsTheTimedUnitInPlaceAndOutputStaysTheSame
     EXPECT_EQ(after.find("已用"), std::string::npos) << after;
     EXPECT_EQ(after.find("重建脚本"), std::string::npos) << after;
     EXPECT_EQ(on_terminal.out, piped.out);
-    EXPECT_EQ(piped.err, "");
+    // Through a pipe standard error holds only the reason of the exit (no package: 4).
+    const Lines err = lines_of(piped.err);
+    ASSERT_EQ(err.size(), 1u) << piped.err;
+    EXPECT_TRUE(err[0].starts_with("dbupgrade: run: ") && err[0].ends_with(" (exit 4)")) << piped.err;
 }
 
 TEST_F(RunProgressFixture, NoProgressKeepsTheTerminalQuiet) {

@@ -81,6 +81,10 @@ TEST_P(StopTest, TheStatementIsCancelledAndNothingFollows) {
     EXPECT_EQ(requests_after(row.held), Lines{"attention"});
     EXPECT_NE(read_bytes(log).find(std::string("dbupgrade was stopped by ") + row.label), std::string::npos)
         << read_bytes(log);
+    // The last line says why, as a playbook that keeps standard error reads it.
+    EXPECT_NE(read_bytes(log).find("dbupgrade: " + row.subcommand + ": stopped by " + row.label),
+              std::string::npos)
+        << read_bytes(log);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,11 +109,13 @@ TEST_F(SignalFixture, AStoppedRunWritesItsReportWithoutTheClosingRead) {
     EXPECT_EQ(doc["exit_status"], 143);
     EXPECT_EQ(doc["marker_before"], "00000000");
     EXPECT_TRUE(doc["marker_after"].is_null());
-    const json& last = doc["statements"].back();
-    EXPECT_EQ(last["text"], kMenuInsert);
-    EXPECT_EQ(last["outcome"], "failed");
-    EXPECT_EQ(last["error"], "dbupgrade was stopped by SIGTERM");
-    EXPECT_EQ(last["connection_lost"], true);
+    ASSERT_FALSE(doc["failures"].empty());
+    const json& stopped = doc["failures"][0];
+    EXPECT_EQ(stopped["text"], kMenuInsert);
+    EXPECT_EQ(stopped["phase"], "catalogue");
+    EXPECT_EQ(stopped["error"], "dbupgrade was stopped by SIGTERM");
+    EXPECT_EQ(stopped["connection_lost"], true);
+    EXPECT_EQ(doc["reason"], "stopped by SIGTERM");
     EXPECT_EQ(doc["messages"].back()["text"], kLostPrefix + "dbupgrade was stopped by SIGTERM)");
 }
 

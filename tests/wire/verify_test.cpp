@@ -92,6 +92,11 @@ TEST_F(VerifyFixture, ReportsExactlyTheMissingObjectsAndExitsEight) {
     Lines expected = kMissingLines;
     expected.push_back(closing_line(kChecks - 5, 5, 0));
     EXPECT_EQ(lines_of(result.out), expected);
+    // The first missing object, as the output's first line names it.
+    const Lines err = lines_of(result.err);
+    ASSERT_FALSE(err.empty());
+    EXPECT_TRUE(err.back().starts_with("dbupgrade: verify: 5 missing, the first: ")) << err.back();
+    EXPECT_TRUE(err.back().ends_with(" (exit 8)")) << err.back();
 }
 
 // Everything after the login goes out as a query of one row: the shared lock,
@@ -311,11 +316,10 @@ TEST_F(RunVerifyFixture, AFullRunThatLeavesAllInPlaceExitsZeroAndReportsEveryChe
 
     EXPECT_EQ(result.exit_status, 0) << result.out << result.err;
     EXPECT_EQ(lines_of(result.out).back(), closing_line(kChecks, 0, 0));
-    const nlohmann::json checks = report()["checks"];
-    ASSERT_EQ(checks.size(), kChecks);
-    EXPECT_EQ(checks.back(), (nlohmann::json{{"expected", "encrypted procedure pr_a"},
-                                             {"made_by", "db.dat entry pr_a_MS.sql"},
-                                             {"verdict", "present"}}));
+    // Only what is not there is told in full; what is, is counted.
+    const nlohmann::json doc = report();
+    EXPECT_EQ(doc["checks"], nlohmann::json::array());
+    EXPECT_EQ(doc["counts"]["verify"]["present"], kChecks);
 }
 
 TEST_F(RunVerifyFixture, ARunThatWouldExitZeroExitsEightWhenSomethingIsMissing) {
@@ -342,8 +346,10 @@ TEST_F(RunVerifyFixture, ARunThatFailedKeepsItsOwnStatusAndStillReportsTheChecks
 
     EXPECT_EQ(result.exit_status, 4) << result.out << result.err;
     const nlohmann::json checks = report()["checks"];
-    ASSERT_EQ(checks.size(), kChecks);
-    EXPECT_EQ(checks.back()["verdict"], "missing");
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks.back(), (nlohmann::json{{"expected", "encrypted procedure pr_a"},
+                                             {"made_by", "db.dat entry pr_a_MS.sql"},
+                                             {"verdict", "missing"}}));
 }
 
 TEST_F(RunVerifyFixture, WithoutVerifyTheReportHoldsNoChecks) {
@@ -376,8 +382,8 @@ TEST_F(RunVerifyFixture, WhatNoQueryCanCheckIsCountedAndReportedAndChangesNoStat
                      "verify: " + std::to_string(kChecks + 1) + " checks: " + std::to_string(kChecks) +
                          " present, 0 missing, 1 not checked"}));
     const nlohmann::json checks = report()["checks"];
-    ASSERT_EQ(checks.size(), kChecks + 1);
-    EXPECT_EQ(checks[checks.size() - 2],
+    ASSERT_EQ(checks.size(), 1u);  // the checks that found their object are only counted
+    EXPECT_EQ(checks[0],
               (nlohmann::json{{"expected", "the objects of script v.sql"},
                               {"made_by", "step 20170521, statement 50 (script v.sql)"},
                               {"verdict", "not checked"},
@@ -396,7 +402,7 @@ TEST_F(RunVerifyFixture, AScriptThatCouldNotBeNamedCountsAsNotChecked) {
     EXPECT_EQ(out.back(), "verify: " + std::to_string(kChecks + 1) + " checks: " + std::to_string(kChecks) +
                               " present, 0 missing, 1 not checked");
     const nlohmann::json checks = report()["checks"];
-    ASSERT_EQ(checks.size(), kChecks + 1);
+    ASSERT_EQ(checks.size(), 1u);
     EXPECT_EQ(checks.front()["verdict"], "not checked");
     EXPECT_NE(checks.front()["reason"].get<std::string>().find("has a name that GBK cannot hold"), std::string::npos)
         << checks.front();
