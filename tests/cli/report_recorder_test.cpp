@@ -156,7 +156,7 @@ TEST_F(ReportFixture, WithoutStatementsKeptEntriesAndScriptsAreStillTold) {
     click(scripted, /*sends_changes=*/true, lean_recorder);
 
     EXPECT_TRUE(lean.statements.empty());
-    EXPECT_EQ(lean.marker_before, "20170521");
+    EXPECT_EQ(lean.marker_before, kLastStep);
     ASSERT_EQ(lean.entries.size(), 3u);
     EXPECT_EQ(lean.entries[2].outcome, EntryRecord::Outcome::failed);
     EXPECT_EQ(lean.scripts.size(), 2u);
