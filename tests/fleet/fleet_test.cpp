@@ -4,6 +4,7 @@
 // leaves without a server, which leaves no report. Ansible's own forks, retries and
 // summary run as an administrator's would, with short retry delays.
 
+#include "catalogue_lines.h"
 #include "dbupgrade_process.h"
 #include "loopback_socket.h"
 #include "procpack/package_format.h"
@@ -24,7 +25,7 @@ namespace {
 using nlohmann::json;
 using Lines = std::vector<std::string>;
 
-const std::string kLastMarker = "20170521";
+const std::string kLastMarker = final_marker();
 // A host whose settings cannot be written (no store_server): it never runs.
 const std::string kUnconfiguredStore = "store-21";
 // The check of a column that the fleet's failing ALTER should have added.

@@ -5,6 +5,13 @@
 
 std::string final_marker() { return std::string(shipped_catalogue().final_marker()); }
 
+// Counted from the step as written, not from the catalogue's entries: the
+// rebuild follows the last step's own statements, before the rights insert.
+std::string rebuild_place() {
+    const UpgradeStep& last = shipped_catalogue().steps().back();
+    return "step " + std::string(last.key) + ", statement " + std::to_string(last.statements.size() + 1);
+}
+
 LastStepStatements last_step_statements() {
     LastStepStatements found;
     for (const CatalogueEntry& entry : shipped_catalogue().entries()) {

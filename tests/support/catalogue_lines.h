@@ -16,6 +16,11 @@ struct CatalogueRecord {
 // The marker that a completed upgrade of the shipped steps leaves.
 std::string final_marker();
 
+// Where the script-directory rebuild stands in the shipped catalogue, as verify
+// names what it made: "step <last key>, statement <the last step's own
+// statements + 1>".
+std::string rebuild_place();
+
 // The first statement of the shipped catalogue's last step, as sent (GBK),
 // and how many statements that step holds.
 struct LastStepStatements {

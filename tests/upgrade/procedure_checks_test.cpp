@@ -1,5 +1,6 @@
 #include "upgrade/procedure_checks.h"
 
+#include "catalogue_lines.h"
 #include "procpack/package_format.h"
 #include "temp_dir.h"
 #include "upgrade/step_catalogue.h"
@@ -110,11 +111,8 @@ TEST(ScriptChecks, EachBatchThatCreatesAnObjectGivesOneCheckThatItExists) {
     EXPECT_EQ(checks[0].query, "select case when object_id(N'pr_x') is null then 0 else 1 end");
     EXPECT_EQ(checks[1].query, "select case when object_id(N'[it''s]') is null then 0 else 1 end");
     // Made by the rebuild, which ends the last step after its own statements.
-    const UpgradeStep& last = shipped_catalogue().steps().back();
-    const std::string rebuild =
-        "step " + std::string(last.key) + ", statement " + std::to_string(last.statements.size() + 1);
-    EXPECT_EQ(checks[0].made_by, rebuild + " (script a.sql, batch 2)");
-    EXPECT_EQ(checks[1].made_by, rebuild + " (script a.sql, batch 3)");
+    EXPECT_EQ(checks[0].made_by, rebuild_place() + " (script a.sql, batch 2)");
+    EXPECT_EQ(checks[1].made_by, rebuild_place() + " (script a.sql, batch 3)");
 }
 
 // The check asks where the create put the object, not in the default schema,
@@ -142,7 +140,7 @@ TEST(ScriptChecks, AScriptThatCreatesNoProcedureOrTriggerIsOneCheckThatCannotBeA
 
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_EQ(checks[0].expected, "the objects of script v.sql");
-    EXPECT_EQ(checks[0].made_by, "step 20170521, statement 50 (script v.sql)");
+    EXPECT_EQ(checks[0].made_by, rebuild_place() + " (script v.sql)");
     EXPECT_EQ(checks[0].query, "");
     EXPECT_EQ(checks[0].cannot_ask, "it creates no procedure or trigger to check");
 }

@@ -26,6 +26,26 @@ std::string read_file(const std::filesystem::path& path) {
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
+// The terminal's bytes with its control characters made visible, for a
+// failure message.
+std::string visible(const std::string& shown) {
+    std::string text;
+    for (const char c : shown) {
+        if (c == '\r') text += "\\r";
+        else if (c == '\x1b') text += "\\e";
+        else text += c;
+    }
+    return text;
+}
+
+// The counter in front of a unit: its number (at most the total)
+// right-aligned to the width of the run's total.
+std::string counter(int number, int total) {
+    const std::string of = std::to_string(total);
+    const std::string shown = std::to_string(number);
+    return "[" + std::string(of.size() - shown.size(), ' ') + shown + "/" + of + "] ";
+}
+
 struct RunProgressFixture : PeerRunFixture {
     TempDir terminal;
     std::string held;  // the first statement of the last step, as the peer receives it
@@ -63,10 +83,15 @@ TEST_F(RunProgressFixture, TerminalShowsTheTimedUnitInPlaceAndOutputStaysTheSame
 
     ASSERT_EQ(on_terminal.exit_status, piped.exit_status) << shown;
     const std::string unit = "升级步骤 " + final_marker() + "：第 1/" + std::to_string(statements) + " 条语句";
-    // Redrawn in place: back to the start of the line, the line erased.
-    EXPECT_NE(shown.find("\r\x1b[K[ 1/"), std::string::npos) << shown;
+    // Redrawn in place: back to the start of the line, the line erased. The
+    // run counts the statements from the last step on and the fixture's one
+    // script; it has no package.
+    const std::string drawn = "\r\x1b[K" + counter(1, statements + 1) + unit;
+    EXPECT_NE(shown.find(drawn), std::string::npos)
+        << "looked for " << visible(drawn) << "\non the terminal, which showed:\n" << visible(shown);
     for (const char* seconds : {"（已用 1 秒）", "（已用 2 秒）"})
-        EXPECT_NE(shown.find(unit + seconds), std::string::npos) << seconds;
+        EXPECT_NE(shown.find(unit + seconds), std::string::npos)
+            << "looked for " << unit + seconds << "\non the terminal, which showed:\n" << visible(shown);
     EXPECT_NE(shown.find("重建脚本 a.sql"), std::string::npos) << shown << "\nOUT:" << on_terminal.out;
     // Cleared at the end: nothing of it stays on the terminal.
     const std::string after = shown.substr(shown.rfind("\r\x1b[K"));

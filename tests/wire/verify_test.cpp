@@ -4,6 +4,7 @@
 
 #include "peer_run.h"
 
+#include "catalogue_lines.h"
 #include "procpack/package_format.h"
 #include "statements.h"
 #include "upgrade/check_batches.h"
@@ -377,15 +378,15 @@ TEST_F(RunVerifyFixture, WhatNoQueryCanCheckIsCountedAndReportedAndChangesNoStat
     const Lines out = lines_of(result.out);
     ASSERT_GE(out.size(), 2u);
     EXPECT_EQ(Lines(out.end() - 2, out.end()),
-              (Lines{"not checked: the objects of script v.sql; made by step 20170521, statement 50 (script v.sql); "
-                     "it creates no procedure or trigger to check",
+              (Lines{"not checked: the objects of script v.sql; made by " + rebuild_place() +
+                         " (script v.sql); it creates no procedure or trigger to check",
                      "verify: " + std::to_string(kChecks + 1) + " checks: " + std::to_string(kChecks) +
                          " present, 0 missing, 1 not checked"}));
     const nlohmann::json checks = report()["checks"];
     ASSERT_EQ(checks.size(), 1u);  // the checks that found their object are only counted
     EXPECT_EQ(checks[0],
               (nlohmann::json{{"expected", "the objects of script v.sql"},
-                              {"made_by", "step 20170521, statement 50 (script v.sql)"},
+                              {"made_by", rebuild_place() + " (script v.sql)"},
                               {"verdict", "not checked"},
                               {"reason", "it creates no procedure or trigger to check"}}));
 }
