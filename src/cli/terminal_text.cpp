@@ -2,6 +2,7 @@
 
 #include "cli/console_services.h"
 #include "runtime/ascii_text.h"
+#include "runtime/codepage.h"
 
 #include <algorithm>
 
@@ -59,4 +60,18 @@ std::string on_one_line(std::string_view text) {
         else out += text[i];
     }
     return out;
+}
+
+std::string utf8_line_for_terminal(std::string_view utf8) {
+#ifdef _WIN32
+    return line_for_terminal(to_ansi(std::string(utf8)));
+#else
+    std::string out;
+    for (const char c : on_one_line(utf8)) {
+        if (c == '\t') out += "\\t";
+        else if (is_control(c)) append_hex(out, c);
+        else out += c;
+    }
+    return out;
+#endif
 }

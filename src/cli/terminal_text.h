@@ -22,3 +22,9 @@ std::string on_one_line(std::string_view text);
 // BEL or an escape sequence (a colour change, a cursor move) in the text
 // cannot act on the terminal. The report keeps such texts as they are.
 std::string line_for_terminal(std::string_view ansi);
+
+// A UTF-8 text (a file name, a usage problem) as one line of the terminal:
+// line breaks as on_one_line shows them, every other control character
+// escaped as in a name. On Linux the text stays UTF-8, so that a character
+// GBK lacks is shown as it is; on Windows it becomes the console's ANSI text.
+std::string utf8_line_for_terminal(std::string_view utf8);

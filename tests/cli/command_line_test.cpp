@@ -152,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"check_failed",
                     {"check", "db.dat"},
                     1,
-                    "pr_MS_bad.sql: no \"create \" within the first 200 bytes\n2 of 2 entries are meant for MSS; 1 failed\n",
+                    "pr_MS_bad.sql: no \"create \" within the first 200 bytes; put the drop statement, a line GO and "
+                    "the create statement at the top of the script\n2 of 2 entries are meant for MSS; 1 failed\n",
                     "dbupgrade: check: 1 of 2 entries cannot be prepared by the installer"},
         FailureCase{"summary_not_all_done",
                     {"summary", "r.json"},

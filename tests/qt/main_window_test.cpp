@@ -344,7 +344,7 @@ private slots:
         open_main_window(h.window, false);
         QTRY_VERIFY(h.sqlca.wait_until_holding(std::chrono::milliseconds(0)));
         QVERIFY(h.bar()->maximum() == 0);  // busy
-        QCOMPARE(h.status(), QString("正在连接数据库 shop"));
+        QCOMPARE(h.status(), QString("正在连接数据库 shop（数据库 pos）"));
         QTest::mouseClick(h.control("cb_2"), Qt::LeftButton);
         QVERIFY(ended);
         h.sqlca.release();

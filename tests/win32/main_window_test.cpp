@@ -509,7 +509,7 @@ TEST_F(Win32Run, ExitButtonEndsTheProgramDuringTheConnectOnOpen) {
     window.set_program_end([&] { ended = true; });
     open_main_window(window, false);
     ASSERT_TRUE(pump_until([this] { return holding(); }));
-    ASSERT_TRUE(pump_until([this] { return status() == L"正在连接数据库 shop"; }));
+    ASSERT_TRUE(pump_until([this] { return status() == L"正在连接数据库 shop（数据库 pos）"; }));
     SendMessageW(control("cb_2"), BM_CLICK, 0, 0);
     EXPECT_TRUE(ended);
 }

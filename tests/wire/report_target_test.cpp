@@ -70,7 +70,7 @@ struct ReportTargetTest : PeerRunFixture, ::testing::WithParamInterface<ReportTa
                                          std::pair{std::string("{install}"), install_dir.path()}})
             if (const std::size_t at = problem.find(mark); at != std::string::npos)
                 problem.replace(at, mark.size(), path.string());
-        return "dbupgrade: run: report file '" + report.string() + "' " + problem;
+        return "dbupgrade: run: report file '" + report.string() + "' " + problem + " (exit 1)";
     }
 };
 

@@ -153,7 +153,9 @@ TEST_F(SignalFixture, EveryRunStoppedByThePlaybooksTimeoutWritesItsReport) {
         ASSERT_TRUE(std::filesystem::exists(report_file)) << "run " << run << ": " << read_bytes(log);
         const json doc = json::parse(read_bytes(report_file));
         ASSERT_EQ(doc["exit_status"], 143) << "run " << run;
-        ASSERT_EQ(doc["statements"].back()["text"], create) << "run " << run;
+        ASSERT_FALSE(doc["failures"].empty()) << "run " << run;
+        ASSERT_EQ(doc["failures"].back()["text"], create) << "run " << run;
+        ASSERT_EQ(doc["reason"], "stopped by SIGTERM") << "run " << run;
     }
 }
 
