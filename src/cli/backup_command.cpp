@@ -1,11 +1,11 @@
 #include "cli/command_arguments.h"
+#include "cli/command_settings.h"
 #include "cli/commands.h"
 #include "cli/console_services.h"
 #include "cli/console_view.h"
 #include "cli/signal_stop.h"
 #include "cli/terminal_text.h"
 #include "runtime/odbc_session.h"
-#include "runtime/settings_store.h"
 #include "upgrade/database_backup.h"
 #include "upgrade/upgrade_lock.h"
 #include "window/w_db_upgrade.h"
@@ -13,13 +13,12 @@
 
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <string>
 
 namespace {
 
 constexpr std::string_view kSynopsis =
-    "backup SERVER_FILE [--settings FILE]\n"
+    "backup SERVER_FILE [--settings FILE | --server SERVER --database DB [--odbc-driver NAME]]\n"
     "  SERVER_FILE is a path on the database server's file system, not on this computer";
 
 // Under the upgrade lock, so that no upgrade changes the database while it is copied.
@@ -40,22 +39,23 @@ int back_up_under_lock(w_db_upgrade& w, const std::string& ansi_path) {
 int backup_command(const Arguments& args) {
     ParsedArguments parsed;
     int exit_status = kExitDone;
-    if (!parse_arguments(args, kSynopsis, 1, {"--settings"}, parsed, exit_status)) return exit_status;
-    const std::filesystem::path settings_file = settings_file_argument(parsed.option("--settings", {}));
-    if (const std::string problem = settings_problem(settings_file); !problem.empty())
-        return usage_error("backup: " + problem);
+    if (!parse_arguments(args, kSynopsis, 1, {"--settings", "--server", "--database", "--path", "--odbc-driver"}, parsed,
+                         exit_status))
+        return exit_status;
+    const CommandSettings chosen = command_settings(parsed);
+    if (!chosen.problem.empty()) return usage_error("backup: " + chosen.problem);
     std::string ansi_path;
     if (!backup_path_argument(parsed.positional[0], ansi_path))
         return usage_error("backup: path '" + argument_for_terminal(parsed.positional[0]) +
                            "' is empty or holds a character that GBK cannot hold");
 
     SignalStop stop;
-    const std::unique_ptr<Settings> settings = open_settings(settings_file);
-    OdbcSession sqlca(odbc_driver_name(*settings));
+    const Settings& settings = *chosen.settings;
+    OdbcSession sqlca(odbc_driver_name(settings));
     const SignalStop::Target target(stop, [&sqlca](const std::string& reason) { sqlca.cancel(reason); });
     ConsoleServices ops(std::cout);
     ConsoleView view(ops, std::cout);
-    w_db_upgrade w(sqlca, view, *settings);
+    w_db_upgrade w(sqlca, view, settings);
     exit_status = ue_postopen(w) ? back_up_under_lock(w, ansi_path) : kExitNoConnection;
     if (exit_status == kExitDone)
         std::cout << "backed up to " << name_for_terminal(ansi_path) << " on the server\n";

@@ -4,9 +4,6 @@
 
 #include "runtime/codepage.h"
 #include "runtime/files.h"
-#include "runtime/settings_store.h"
-#include "session/connect_db.h"
-#include "session/session_texts.h"
 #include "upgrade/database_backup.h"
 
 #include <algorithm>
@@ -95,20 +92,6 @@ std::string argument_for_terminal(const std::string& argument) {
 // Arguments are UTF-8 on Windows too, read from the wide command line.
 bool backup_path_argument(const std::string& argument, std::string& ansi_path) {
     return backup_path_to_ansi(argument, ansi_path);
-}
-
-std::filesystem::path settings_file_argument(const std::string& given) {
-    return given.empty() ? default_settings_file() : path_argument(given);
-}
-
-std::string settings_problem(const std::filesystem::path& settings_file) {
-    if (!settings_file.empty()) {
-        const std::string problem = file_problem(settings_file);
-        if (!problem.empty()) return "settings file '" + path_for_terminal(settings_file) + "': " + problem;
-    }
-    if (const auto database = database_outside_gbk(*open_settings(settings_file)))
-        return session_texts().database_outside_gbk(path_for_terminal(*database));
-    return {};
 }
 
 std::filesystem::path run_directory_argument(const std::string& given) {

@@ -46,16 +46,6 @@ std::string argument_for_terminal(const std::string& argument);
 // character that GBK lacks.
 bool backup_path_argument(const std::string& argument, std::string& ansi_path);
 
-// The settings file of `--settings FILE` (`given`), else the default one;
-// empty where the settings are the registry's.
-std::filesystem::path settings_file_argument(const std::string& given);
-
-// Why the settings cannot be used: "settings file 'FILE': " and the problem
-// (missing, not a regular file, unreadable), or a DATABASE value that GBK
-// cannot hold (the login would name another database); empty when they can.
-// `settings_file` is empty where the settings are the registry's.
-std::string settings_problem(const std::filesystem::path& settings_file);
-
 // The run directory (where db.dat lies) of `--run-dir DIR` (`given`), else
 // the current directory.
 std::filesystem::path run_directory_argument(const std::string& given);

@@ -17,10 +17,10 @@ struct Subcommand {
 
 constexpr Subcommand kSubcommands[] = {
     {"run", run_command,
-     "run [--settings FILE] [--run-dir DIR] [--no-procs] [--dry-run] [--backup-to SERVER_FILE] [--report FILE]\n"
+     "run [SETTINGS] [--run-dir DIR] [--no-procs] [--dry-run] [--backup-to SERVER_FILE] [--report FILE]\n"
      "                [--verify] [--no-progress]"},
-    {"backup", backup_command, "backup SERVER_FILE [--settings FILE]"},
-    {"verify", verify_command, "verify [--settings FILE] [--run-dir DIR]"},
+    {"backup", backup_command, "backup SERVER_FILE [SETTINGS]"},
+    {"verify", verify_command, "verify [SETTINGS] [--run-dir DIR]"},
     {"pack", pack_command, "pack SRC_DIR [-o FILE]"},
     {"list", list_command, "list FILE"},
     {"unpack", unpack_command, "unpack FILE -C DIR"},
@@ -33,7 +33,7 @@ constexpr Subcommand kSubcommands[] = {
 constexpr std::string_view kExitStatuses =
     "exit status                                                          a script should\n"
     "  0  done\n"
-    "  1  bad usage, a settings file that is missing or unreadable,\n"
+    "  1  bad usage, settings that are missing, unreadable or refused,\n"
     "     a failed check/prepare/pack/unpack                               fix the call\n"
     "  2  could not connect                                                retry\n"
     "  3  upgrade interrupted: unrecognised marker (reset, as designed)    run again\n"
@@ -58,7 +58,9 @@ constexpr std::string_view kExitStatuses =
 void print_usage(std::ostream& out) {
     out << "usage: dbupgrade SUBCOMMAND [ARGS]    (dbupgrade SUBCOMMAND --help: one subcommand)\n\n";
     for (const Subcommand& sub : kSubcommands) out << "  dbupgrade " << sub.synopsis << '\n';
-    out << "\nSERVER_FILE is a path on the database server's file system, not on this computer.\n";
+    out << "\nSETTINGS is --settings FILE (an INI file), or the values themselves in place of a settings file\n"
+           "or the registry: --server SERVER --database DB [--path DIR] [--odbc-driver NAME].\n";
+    out << "SERVER_FILE is a path on the database server's file system, not on this computer.\n";
     out << '\n' << kExitStatuses;
 }
 

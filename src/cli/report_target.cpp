@@ -4,7 +4,6 @@
 #include "procpack/script_dir_rebuild.h"
 #include "runtime/files.h"
 #include "runtime/list_box.h"
-#include "runtime/settings_store.h"
 
 #include <system_error>
 
@@ -13,11 +12,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // The script of the installed script directory that `report` is, if any.
-fs::path script_that_is(const fs::path& report, const fs::path& settings_file) {
-    // The settings are opened only once they are known to be a file to read:
-    // a FIFO in their place would hold the run here.
-    if (!settings_file.empty() && !file_exists(settings_file)) return {};
-    const fs::path script_dir = script_directory(*open_settings(settings_file));
+fs::path script_that_is(const fs::path& report, const Settings* settings) {
+    if (settings == nullptr) return {};
+    const fs::path script_dir = script_directory(*settings);
     if (script_dir.empty()) return {};
     std::error_code error;
     for (fs::directory_iterator it(script_dir, error), end; !error && it != end; it.increment(error))
@@ -28,7 +25,8 @@ fs::path script_that_is(const fs::path& report, const fs::path& settings_file) {
 
 }  // namespace
 
-std::string report_target_problem(const fs::path& report, const fs::path& settings_file, const fs::path& run_dir) {
+std::string report_target_problem(const fs::path& report, const fs::path& settings_file, const Settings* settings,
+                                  const fs::path& run_dir) {
     const std::string shown = "report file '" + path_for_terminal(report) + "' ";
     if (std::string problem = output_file_problem(report); !problem.empty()) return shown + problem;
     if (!file_exists(report)) return {};  // a new file is none that the run reads
@@ -36,7 +34,7 @@ std::string report_target_problem(const fs::path& report, const fs::path& settin
         return shown + "is the settings file '" + path_for_terminal(settings_file) + "', which the run reads";
     if (is_same_file(report, run_dir / "db.dat"))
         return shown + "is the package '" + path_for_terminal(run_dir / "db.dat") + "', which the run reads";
-    if (const fs::path script = script_that_is(report, settings_file); !script.empty())
+    if (const fs::path script = script_that_is(report, settings); !script.empty())
         return shown + "is the script '" + path_for_terminal(script) + "', which the run reads";
     return {};
 }

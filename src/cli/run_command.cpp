@@ -1,4 +1,5 @@
 #include "cli/command_arguments.h"
+#include "cli/command_settings.h"
 #include "cli/commands.h"
 #include "cli/console_services.h"
 #include "cli/console_view.h"
@@ -14,7 +15,6 @@
 #include "cli/terminal_text.h"
 #include "runtime/files.h"
 #include "runtime/odbc_session.h"
-#include "runtime/settings_store.h"
 #include "upgrade/database_backup.h"
 #include "upgrade/dry_session.h"
 #include "upgrade/version_marker.h"
@@ -34,14 +34,15 @@
 namespace {
 
 constexpr std::string_view kSynopsis =
-    "run [--settings FILE] [--run-dir DIR] [--no-procs] [--dry-run] [--backup-to SERVER_FILE] [--report FILE]\n"
-    "    [--verify] [--no-progress]\n"
+    "run [--settings FILE | --server SERVER --database DB [--path DIR] [--odbc-driver NAME]] [--run-dir DIR]\n"
+    "    [--no-procs] [--dry-run] [--backup-to SERVER_FILE] [--report FILE] [--verify] [--no-progress]\n"
+    "  --server, --database, --path, --odbc-driver: the settings SERVERNAME, DATABASE, PATH, ODBC_DRIVER;\n"
     "  SERVER_FILE is a path on the database server's file system, not on this computer;\n"
     "  --verify checks afterwards that the database holds what the run was meant to give it";
 
 struct RunOptions {
-    std::string settings_file;  // as given; empty for the default file
-    std::string run_dir;        // as given; empty for the current directory
+    CommandSettings settings;
+    std::string run_dir;  // as given; empty for the current directory
     bool no_procs = false;
     bool dry_run = false;
     bool verify = false;
@@ -64,22 +65,24 @@ bool parse_run_options(Arguments args, RunOptions& options, int& exit_status) {
     options.verify = take_flag(args, "--verify");
     options.no_progress = take_flag(args, "--no-progress");
     ParsedArguments parsed;
-    if (!parse_arguments(args, kSynopsis, 0, {"--settings", "--run-dir", "--backup-to", "--report"}, parsed, exit_status))
+    if (!parse_arguments(args, kSynopsis, 0,
+                         {"--settings", "--server", "--database", "--path", "--odbc-driver", "--run-dir", "--backup-to",
+                          "--report"},
+                         parsed, exit_status))
         return false;
-    options.settings_file = parsed.option("--settings", {});
+    options.settings = command_settings(parsed);
     options.run_dir = parsed.option("--run-dir", {});
     options.backup_to = parsed.option("--backup-to", {});
     options.report_file = parsed.option("--report", {});
     return true;
 }
 
-// A settings file or run directory that is not there is a mistake to report,
-// not an empty configuration to run with: the run would only end in the
-// driver's "no server" error, which names neither. A backup path that the
-// statement cannot carry is refused before anything is sent.
+// Settings that cannot name the store, or a run directory that is not there,
+// are a mistake to report, not an empty configuration to run with: the run
+// would only end in the driver's "no server" error, which names neither. A
+// backup path that the statement cannot carry is refused before anything is sent.
 std::string option_problem(const RunOptions& options, std::string& ansi_backup_path) {
-    const std::filesystem::path settings_file = settings_file_argument(options.settings_file);
-    if (std::string problem = settings_problem(settings_file); !problem.empty()) return problem;
+    if (!options.settings.problem.empty()) return options.settings.problem;
     if (std::string problem = run_directory_problem(options.run_dir); !problem.empty()) return problem;
     if (!options.backup_to.empty() && !backup_path_argument(options.backup_to, ansi_backup_path))
         return "backup path '" + argument_for_terminal(options.backup_to) +
@@ -94,9 +97,9 @@ std::string option_problem(const RunOptions& options, std::string& ansi_backup_p
 std::string report_file_problem(const RunOptions& options) {
     if (options.report_file.empty()) return {};
     // As given: made absolute, a Windows device name (NUL) becomes a \\.\ path.
-    if (std::string problem = report_target_problem(path_argument(options.report_file),
-                                                    settings_file_argument(options.settings_file),
-                                                    run_directory_argument(options.run_dir));
+    if (std::string problem =
+            report_target_problem(path_argument(options.report_file), options.settings.file,
+                                  options.settings.settings.get(), run_directory_argument(options.run_dir));
         !problem.empty())
         return problem;
     const std::filesystem::path report = std::filesystem::absolute(path_argument(options.report_file));
@@ -166,8 +169,8 @@ int upgrade(w_db_upgrade& w, const RunContext& run, bool dry_run_only) {
 
 int connect_and_upgrade(const RunOptions& options, const std::string& backup_path, RunReport& report,
                         SignalStop& stop) {
-    const std::unique_ptr<Settings> settings = open_settings(settings_file_argument(options.settings_file));
-    OdbcSession connected(odbc_driver_name(*settings));
+    const Settings& settings = *options.settings.settings;
+    OdbcSession connected(odbc_driver_name(settings));
     const SignalStop::Target target(stop, [&connected](const std::string& reason) { connected.cancel(reason); });
     const std::filesystem::path runpath = run_directory_argument(options.run_dir);
     ReportRecorder recorder(report, runpath / "db.dat", /*keep_statements=*/!options.report_file.empty());
@@ -178,7 +181,7 @@ int connect_and_upgrade(const RunOptions& options, const std::string& backup_pat
     ConsoleServices ops(std::cout, progress ? &*progress : nullptr);
     ConsoleView console(ops, std::cout);
     ReportingView view(console, recorder);
-    w_db_upgrade w(sqlca, view, *settings);
+    w_db_upgrade w(sqlca, view, settings);
     w.is_runpath = runpath;
     cbx_proc_toggled(w, /*checked=*/!options.no_procs);
 

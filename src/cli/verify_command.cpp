@@ -1,4 +1,5 @@
 #include "cli/command_arguments.h"
+#include "cli/command_settings.h"
 #include "cli/commands.h"
 #include "cli/console_services.h"
 #include "cli/console_view.h"
@@ -6,7 +7,6 @@
 #include "cli/verification_output.h"
 #include "procpack/script_dir_rebuild.h"
 #include "runtime/odbc_session.h"
-#include "runtime/settings_store.h"
 #include "upgrade/database_verification.h"
 #include "upgrade/verification_plan.h"
 #include "window/w_db_upgrade.h"
@@ -14,13 +14,12 @@
 
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <string>
 
 namespace {
 
 constexpr std::string_view kSynopsis =
-    "verify [--settings FILE] [--run-dir DIR]\n"
+    "verify [--settings FILE | --server SERVER --database DB [--path DIR] [--odbc-driver NAME]] [--run-dir DIR]\n"
     "  checks that the database holds what the upgrade and the procedures of DIR/db.dat are meant to give it";
 
 // A file that cannot be read would leave its objects unchecked, and a verification
@@ -44,19 +43,21 @@ int verify_connected(w_db_upgrade& w) {
 int verify_command(const Arguments& args) {
     ParsedArguments parsed;
     int exit_status = kExitDone;
-    if (!parse_arguments(args, kSynopsis, 0, {"--settings", "--run-dir"}, parsed, exit_status)) return exit_status;
-    const std::filesystem::path settings_file = settings_file_argument(parsed.option("--settings", {}));
+    if (!parse_arguments(args, kSynopsis, 0, {"--settings", "--server", "--database", "--path", "--odbc-driver", "--run-dir"},
+                         parsed, exit_status))
+        return exit_status;
+    const CommandSettings chosen = command_settings(parsed);
     const std::string run_dir = parsed.option("--run-dir", {});
-    for (const std::string& problem : {settings_problem(settings_file), run_directory_problem(run_dir)})
+    for (const std::string& problem : {chosen.problem, run_directory_problem(run_dir)})
         if (!problem.empty()) return usage_error("verify: " + problem);
 
     SignalStop stop;
-    const std::unique_ptr<Settings> settings = open_settings(settings_file);
-    OdbcSession sqlca(odbc_driver_name(*settings));
+    const Settings& settings = *chosen.settings;
+    OdbcSession sqlca(odbc_driver_name(settings));
     const SignalStop::Target target(stop, [&sqlca](const std::string& reason) { sqlca.cancel(reason); });
     ConsoleServices ops(std::cout);
     ConsoleView view(ops, std::cout);
-    w_db_upgrade w(sqlca, view, *settings);
+    w_db_upgrade w(sqlca, view, settings);
     w.is_runpath = run_directory_argument(run_dir);
     exit_status = ue_postopen(w) ? verify_connected(w) : kExitNoConnection;
     sqlca.disconnect();

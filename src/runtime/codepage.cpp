@@ -122,6 +122,11 @@ bool convert_ansi_to_utf8(std::string_view text, bool strict, std::string& out) 
     return narrow_exact(wide, CP_UTF8, out);
 }
 
+bool check_utf8(std::string_view text) {
+    std::wstring wide;
+    return widen_exact(text, CP_UTF8, wide);
+}
+
 std::u16string convert_ansi_to_utf16(std::string_view text) {
     const std::wstring wide = widen_gbk(text);
     return std::u16string(wide.begin(), wide.end());
@@ -197,6 +202,10 @@ bool convert_utf8_to_ansi(std::string_view text, bool strict, std::string& out) 
 bool convert_ansi_to_utf8(std::string_view text, bool strict, std::string& out) {
     return convert("UTF-8", "GBK", text, strict, "\xEF\xBF\xBD", out);
 }
+bool check_utf8(std::string_view text) {
+    std::string utf16;
+    return convert(kUtf16, "UTF-8", text, /*strict=*/true, {}, utf16);
+}
 
 std::u16string convert_ansi_to_utf16(std::string_view text) {
     static constexpr char16_t kReplacement = u'\uFFFD';
@@ -246,3 +255,5 @@ bool try_from_ansi(std::string_view ansi, std::string& out) {
 bool try_utf16_to_ansi(std::u16string_view utf16, std::string& out) {
     return convert_utf16_to_ansi(utf16, /*strict=*/true, out);
 }
+
+bool is_utf8(std::string_view text) { return check_utf8(text); }

@@ -28,3 +28,6 @@ bool try_to_ansi(std::string_view utf8, std::string& out);
 bool try_from_ansi(std::string_view ansi, std::string& out);
 bool try_utf16_to_ansi(std::u16string_view utf16, std::string& out);
 
+// Whether `text` is well-formed UTF-8.
+bool is_utf8(std::string_view text);
+

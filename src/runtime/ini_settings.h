@@ -1,29 +1,47 @@
 #pragma once
 
-#include "runtime/settings.h"
+#include "runtime/text_settings.h"
 
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
-// Settings from an INI file whose keys stand at the top, before any section
-// ("SERVERNAME=shop,1433"). Keys in sections are not settings. Names match
-// without regard to ASCII letter case, as registry value names do. The file
-// is read once, on construction; a missing or unreadable file reads as all
-// values missing.
-class IniSettings : public Settings {
+// Settings from an INI file that says one thing per value. Each line is
+// blank, a comment (its first non-blank character ';' or '#'), or NAME=value
+// at the start of the line, the value being the rest of the line without the
+// blanks around it (a ';' inside it is part of it). Anything else (a name
+// given twice, a section header, an indented line, a line without '=') makes
+// the whole file unusable: problem() names the file and the line, and every
+// value reads as missing, so that no value is taken from a file that may
+// mean another one. Names match without regard to ASCII letter case, as
+// registry value names do. The file is UTF-8 (a leading byte-order mark is
+// passed over), its lines end in LF or CR LF; it is read once, on
+// construction.
+class IniSettings : public TextSettings {
 public:
-    explicit IniSettings(const std::filesystem::path& file);
+    explicit IniSettings(std::filesystem::path file);
 
-    // Values are ANSI (GBK): UTF-8 text is converted; text that is not UTF-8
-    // is taken as GBK already and passed through.
-    bool read(const std::string& name, std::string& target) const override;
-    // The value's bytes as they stand in the file, which name files as the
-    // file system does.
-    bool read_path(const std::string& name, std::filesystem::path& target) const override;
+    std::string problem() const override { return problem_; }
+    // The file, and the line when the file holds the value.
+    std::string origin(const std::string& name) const override;
+
+protected:
+    const std::string* text(const std::string& name) const override;
 
 private:
-    const std::string* find(const std::string& name) const;
+    struct Value {
+        std::string text;  // as written in the file
+        int line = 0;
+    };
 
-    std::map<std::string, std::string> values_;  // as written in the file
+    void parse(std::string_view bytes);
+    // Takes one line; false, with the problem set, when it is none of the three kinds.
+    bool take_line(std::string_view line, int number);
+    std::string file_text() const;
+    const Value* find(const std::string& name) const;
+
+    std::filesystem::path file_;
+    std::map<std::string, Value> values_;  // by upper-case name
+    std::string problem_;
 };

@@ -77,3 +77,12 @@ bool RegistrySettings::read_path(const std::string& name, std::filesystem::path&
     target = std::filesystem::path(value);
     return true;
 }
+
+std::string RegistrySettings::problem() const {
+    if (OpenKey(wide(key_path_)).opened()) return {};
+    return origin({}) + ": not found or cannot be read";
+}
+
+std::string RegistrySettings::origin(const std::string&) const {
+    return "registry key HKEY_LOCAL_MACHINE\\" + key_path_ + " (32-bit view)";
+}

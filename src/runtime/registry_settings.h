@@ -16,6 +16,10 @@ public:
     bool read(const std::string& name, std::string& target) const override;
     // Through the wide entry point: a path holds whatever characters Windows allows.
     bool read_path(const std::string& name, std::filesystem::path& target) const override;
+    // The key, when it cannot be opened for reading.
+    std::string problem() const override;
+    // The key that holds the value.
+    std::string origin(const std::string& name) const override;
 
 private:
     std::string key_path_;

@@ -8,3 +8,5 @@ bool Settings::read_path(const std::string& name, std::filesystem::path& target)
     target = path_from_ansi(ansi);
     return true;
 }
+
+std::string Settings::origin(const std::string&) const { return "the settings"; }

@@ -1,10 +1,10 @@
 #include "runtime/settings_store.h"
 
+#include "runtime/ini_settings.h"
+
 #ifdef _WIN32
 #include "runtime/registry_settings.h"
 #else
-#include "runtime/ini_settings.h"
-
 #include <cstdlib>
 #endif
 
@@ -20,8 +20,9 @@ std::filesystem::path default_settings_file() {
 
 std::unique_ptr<Settings> open_settings(const std::filesystem::path& file) {
 #ifdef _WIN32
-    (void)file;  // the registry is this platform's settings store
-    return std::make_unique<RegistrySettings>("SOFTWARE\\vantrel");
+    // The registry is this platform's own store; a file named is read instead.
+    if (file.empty()) return std::make_unique<RegistrySettings>("SOFTWARE\\vantrel");
+    return std::make_unique<IniSettings>(file);
 #else
     return std::make_unique<IniSettings>(file.empty() ? default_settings_file() : file);
 #endif

@@ -8,6 +8,7 @@
 #include "runtime/settings.h"
 #include "runtime/sql_quoting.h"
 #include "session/session_texts.h"
+#include "session/settings_check.h"
 
 namespace {
 
@@ -45,6 +46,10 @@ void configure(Session& sqlca, const Settings& settings) {
 
 bool connect_db(Session& sqlca, OperatorServices& ops, const Settings& settings, std::string& is_kelvoran,
                 bool& ib_kelvoran) {
+    if (const std::string problem = connection_settings_problem(settings); !problem.empty()) {
+        report_connect_failure(problem, ops);
+        return false;
+    }
     configure(sqlca, settings);
     const std::optional<std::string> use_database = use_statement(sqlca, settings, ops);
     if (!use_database) return false;

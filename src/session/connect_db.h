@@ -12,8 +12,9 @@ class Settings;
 // `is_kelvoran` and `ib_kelvoran` whether the server holds a database named
 // kelvoran, and leaves the session in the configured database. False (after
 // one beep and the detailed message) when the login or the switch into that
-// database fails, or when the DATABASE setting is one that GBK cannot hold
-// (then nothing is sent).
+// database fails, or when the settings cannot name them as meant
+// (connection_settings_problem(), or a DATABASE setting that GBK cannot
+// hold): then nothing is sent.
 bool connect_db(Session& sqlca, OperatorServices& ops, const Settings& settings, std::string& is_kelvoran,
                 bool& ib_kelvoran);
 

@@ -46,13 +46,70 @@ TEST_F(ConnectFixture, FillsTheSessionAndReturnsToTheConfiguredDatabase) {
               (Lines{"connect", "exec: use master", "select: " + kKelvoranQuery, "exec: use [pos]"}));
 }
 
-TEST_F(ConnectFixture, MissingSettingsKeepTheFieldsAndStillTryToConnect) {
+TEST_F(ConnectFixture, MissingSettingsKeepTheFieldsAndSendNothing) {
     settings.values.clear();
     sqlca.server_name = "kept";
-    sqlca.refuse_connect("no server");
     EXPECT_FALSE(connect());
     EXPECT_EQ(sqlca.server_name, "kept");
     EXPECT_EQ(sqlca.database, "");
+    EXPECT_EQ(transcript.lines(),
+              (Lines{"beep", "msgbox [Corvane商业管理软件] 不能连接到数据库！(错误信息：the settings: SERVERNAME is missing)"}));
+}
+
+struct SettingsCase {
+    const char* label;
+    const char* name;
+    std::optional<std::string> value;  // ANSI; none: the value is missing
+    std::string problem;               // empty: the login goes ahead
+};
+
+void PrintTo(const SettingsCase& row, std::ostream* out) { *out << row.label; }
+
+class SettingsCheckTest : public ConnectFixture, public ::testing::WithParamInterface<SettingsCase> {};
+
+// Retrying cannot mend any of these, so they are found before the login,
+// and the window shows them as the failed connection with its reason.
+TEST_P(SettingsCheckTest, RefusesWhatCannotNameTheStoreBeforeAnythingIsSent) {
+    settings.values["PATH"] = "D:\\retail";
+    if (GetParam().value) settings.values[GetParam().name] = *GetParam().value;
+    else settings.values.erase(GetParam().name);
+
+    const bool connected = connect();
+
+    if (GetParam().problem.empty()) {
+        EXPECT_TRUE(connected) << (transcript.lines().empty() ? "" : transcript.lines().back());
+        return;
+    }
+    EXPECT_FALSE(connected);
+    EXPECT_EQ(transcript.lines(), (Lines{"beep", "msgbox [Corvane商业管理软件] 不能连接到数据库！(错误信息：the settings: " +
+                                                     GetParam().problem + ")"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SettingsCheckTest,
+    ::testing::Values(
+        SettingsCase{"instance", "SERVERNAME", "shop\\SQLEXPRESS", ""},
+        // GBK B0 7D: a trail byte that reads as '}' byte by byte.
+        SettingsCase{"brace_as_trail_byte", "SERVERNAME", "\xB0\x7D", ""},
+        SettingsCase{"semicolon_in_database", "DATABASE", "pos;2", ""},
+        SettingsCase{"missing_database", "DATABASE", std::nullopt, "DATABASE is missing"},
+        SettingsCase{"empty_server", "SERVERNAME", "", "SERVERNAME is empty"},
+        SettingsCase{"blank_database", "DATABASE", "  ", "DATABASE is empty"},
+        SettingsCase{"open_brace", "SERVERNAME", "shop{x", "SERVERNAME holds '{', which the ODBC driver cannot take in a server's name"},
+        SettingsCase{"close_brace", "SERVERNAME", "shop}x", "SERVERNAME holds '}', which the ODBC driver cannot take in a server's name"},
+        SettingsCase{"semicolon_in_server", "SERVERNAME", "shop;PORT=1", "SERVERNAME holds ';', which the ODBC driver cannot take in a server's name"},
+        SettingsCase{"line_break_in_server", "SERVERNAME", "shop\nother", "SERVERNAME holds the control character 0x0A"},
+        SettingsCase{"carriage_return_in_database", "DATABASE", "pos\r", "DATABASE holds the control character 0x0D"},
+        SettingsCase{"tab_in_path", "PATH", "D:\\a\tb", "PATH holds the control character 0x09"},
+        SettingsCase{"delete_in_driver", "ODBC_DRIVER", "Free\x7FTDS", "ODBC_DRIVER holds the control character 0x7F"}),
+    [](const auto& row) { return std::string(row.param.label); });
+
+TEST_F(ConnectFixture, TheStoresOwnProblemComesFirst) {
+    settings.store_problem = "settings file 'a.ini', line 3: SERVERNAME given twice (first on line 1)";
+
+    EXPECT_FALSE(connect());
+    EXPECT_EQ(transcript.lines(), (Lines{"beep", "msgbox [Corvane商业管理软件] 不能连接到数据库！(错误信息：settings file "
+                                                 "'a.ini', line 3: SERVERNAME given twice (first on line 1))"}));
 }
 
 TEST_F(ConnectFixture, FailedLoginBeepsOnceShowsTheServerTextAndSendsNothing) {

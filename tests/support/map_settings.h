@@ -12,6 +12,7 @@ class MapSettings : public Settings {
 public:
     std::map<std::string, std::string> values;
     std::map<std::string, std::filesystem::path> paths;
+    std::string store_problem;  // what problem() says
 
     bool read(const std::string& name, std::string& target) const override {
         const auto it = values.find(name);
@@ -26,4 +27,6 @@ public:
         target = it->second;
         return true;
     }
+
+    std::string problem() const override { return store_problem; }
 };

@@ -106,4 +106,13 @@ TEST_F(RegistrySettingsTest, WhatIsNotAStringOfThe32BitViewLeavesTheTargetUnchan
     EXPECT_EQ(target, "unchanged");
 }
 
+TEST_F(RegistrySettingsTest, AKeyThatIsNotThereIsNamedAndOneThatIsIsNot) {
+    key.set_string(KEY_WOW64_32KEY, L"SERVERNAME", L"shop");
+
+    EXPECT_EQ(settings.problem(), "");
+    EXPECT_EQ(settings.origin("DATABASE"), "registry key HKEY_LOCAL_MACHINE\\SOFTWARE\\dbup_registry_test (32-bit view)");
+    EXPECT_EQ(RegistrySettings("SOFTWARE\\dbup_no_such_key").problem(),
+              "registry key HKEY_LOCAL_MACHINE\\SOFTWARE\\dbup_no_such_key (32-bit view): not found or cannot be read");
+}
+
 }  // namespace

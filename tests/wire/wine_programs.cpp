@@ -27,3 +27,7 @@ ProcessResult set_setting(const std::filesystem::path& directory, const std::str
     return run_windows(directory,
                        {"reg", "add", "HKLM\\SOFTWARE\\vantrel", "/v", name, "/t", "REG_SZ", "/d", utf8_value, "/f", "/reg:32"});
 }
+
+ProcessResult delete_setting(const std::filesystem::path& directory, const std::string& name) {
+    return run_windows(directory, {"reg", "delete", "HKLM\\SOFTWARE\\vantrel", "/v", name, "/f", "/reg:32"});
+}

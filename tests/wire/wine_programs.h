@@ -25,3 +25,6 @@ std::string windows_path(const std::filesystem::path& path);
 // Sets a string value under HKEY_LOCAL_MACHINE\SOFTWARE\vantrel, in the
 // 32-bit view where the 32-bit retail software writes it.
 ProcessResult set_setting(const std::filesystem::path& directory, const std::string& name, const std::string& utf8_value);
+
+// Removes that value, as a store computer whose retail software never wrote it.
+ProcessResult delete_setting(const std::filesystem::path& directory, const std::string& name);

@@ -10,6 +10,7 @@
 #include "runtime/codepage.h"
 #include "wine_fixture.h"
 #include "wine_programs.h"
+#include "wire_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,38 @@ TEST_F(WineRunCommand, ADatabaseNameGbkCannotHoldIsRefusedBeforeConnectingWithSt
     const std::string errors = from_ansi(result.err);
     EXPECT_EQ(result.exit_status, 1) << from_ansi(result.out) << errors;
     EXPECT_NE(errors.find("the database name 'j?rg?' of the settings holds a character that GBK cannot hold"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(peer.request_count(), 0u);
+}
+
+// An administrator points the command at another store's settings: that
+// file's server and database are the ones reached, not the registry's.
+TEST_F(WineRunCommand, SettingsFileIsReadInPlaceOfTheRegistry) {
+    TdsPeer file_peer;
+    const std::filesystem::path file = dir.write(
+        "商店B.ini", "SERVERNAME=" + file_peer.server_name() + "\r\nDATABASE=" + kDatabase + "\r\nODBC_DRIVER=FreeTDS\r\n");
+
+    const ProcessResult result = run_windows(
+        run_directory(), {environment("DBUP_WINDOWS_EXE"), "run", "--settings", windows_path(file), "--dry-run"});
+
+    EXPECT_EQ(result.exit_status, 0) << from_ansi(result.out) << from_ansi(result.err);
+    const Lines connection = connection_requests(kDatabase);
+    const Lines seen = file_peer.transcript();
+    ASSERT_GE(seen.size(), connection.size()) << from_ansi(result.out);
+    EXPECT_EQ(Lines(seen.begin(), seen.begin() + connection.size()), connection);
+    EXPECT_EQ(peer.request_count(), 0u) << "the registry's server was reached";
+}
+
+TEST_F(WineRunCommand, AMissingRegistryValueIsNamedBeforeConnectingWithStatus1) {
+    const ProcessResult removed = delete_setting(dir.path(), "DATABASE");
+    ASSERT_EQ(removed.exit_status, 0) << from_ansi(removed.out) << removed.err;
+
+    const ProcessResult result = run();
+
+    const std::string errors = from_ansi(result.err);
+    EXPECT_EQ(result.exit_status, 1) << from_ansi(result.out) << errors;
+    EXPECT_NE(errors.find("registry key HKEY_LOCAL_MACHINE\\SOFTWARE\\vantrel (32-bit view): DATABASE is missing"),
               std::string::npos)
         << errors;
     EXPECT_EQ(peer.request_count(), 0u);
