@@ -1,7 +1,7 @@
 #include "cli/run_verification.h"
 
 #include "cli/commands.h"
-#include "cli/report_recorder.h"
+#include "report/report_recorder.h"
 #include "cli/verification_output.h"
 #include "procpack/script_dir_rebuild.h"
 #include "upgrade/database_verification.h"

@@ -86,15 +86,10 @@ bool directory_exists(const fs::path& path) {
     return fs::is_directory(path, error);
 }
 
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+void FileCloser::operator()(std::FILE* file) const { std::fclose(file); }
 
 // Only a regular file: a FIFO would hold the program until some writer came,
-// and a directory or a device is no file to read whole.
+// and a directory or a device is no file to read.
 FileHandle open_for_reading(const fs::path& path) {
 #ifdef _WIN32
     std::error_code error;
@@ -108,6 +103,8 @@ FileHandle open_for_reading(const fs::path& path) {
     return FileHandle(file);
 #endif
 }
+
+namespace {
 
 // Reads the file into a buffer of its size, and on until its end, so that a
 // file that grew since its size was taken is still read whole. No spare
@@ -223,12 +220,7 @@ fs::path file_behind_links(fs::path path) {
     return path;
 }
 
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t file = 0;
-
-    bool operator==(const FileIdentity&) const = default;
-};
+}  // namespace
 
 std::optional<FileIdentity> file_identity(const fs::path& path) {
 #ifdef _WIN32
@@ -248,8 +240,6 @@ std::optional<FileIdentity> file_identity(const fs::path& path) {
     return FileIdentity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
 #endif
 }
-
-}  // namespace
 
 std::string output_file_problem(const fs::path& path) {
 #ifdef _WIN32

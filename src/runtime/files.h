@@ -1,6 +1,11 @@
 #pragma once
 
+#include <compare>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +42,16 @@ bool directory_exists(const std::filesystem::path& path);
 int open_regular_file(const std::filesystem::path& path);
 #endif
 
+struct FileCloser {
+    void operator()(std::FILE* file) const;
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a regular file for reading in binary; null when it is missing,
+// unreadable or no regular file (a FIFO is never opened: it would hold the
+// program until a writer came).
+FileHandle open_for_reading(const std::filesystem::path& path);
+
 // Reads the whole file as bytes. False, with `bytes` emptied, when it is not
 // a regular file, cannot be opened or a read fails: a read error is never
 // taken for the end of the file.
@@ -50,6 +65,19 @@ bool read_whole_file(const std::filesystem::path& path, std::string& bytes);
 // extension) and \\.\ paths are refused by their name. Every file that the
 // tool writes is checked with this before anything is done.
 std::string output_file_problem(const std::filesystem::path& path);
+
+// What makes a file itself whatever the path it is reached by: device and
+// inode; on Windows the volume and the file ID. A hard link or a symbolic link
+// to a file has the file's identity.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+
+    auto operator<=>(const FileIdentity&) const = default;
+};
+
+// None when the file cannot be looked at.
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path);
 
 // Whether `a` and `b` name the same file by its identity (device and inode;
 // on Windows the volume and the file ID), not by its path: a hard link or a

@@ -73,7 +73,7 @@ std::vector<StoreCase> fleet_cases() {
                             PeerAnswer::fail(1205, "Transaction was deadlocked on lock resources."));
             p.answer_exact(kSheetItemCheck, PeerAnswer::row("0"));
         },
-        8, "00000000 → " + kLastMarker + "  8 database incomplete  1 missing, 1 not checked  [", 1);
+        8, "00000000 → " + kLastMarker + "  8 database incomplete  1 missing, 1 not checked", 1);
     return cases;
 }
 

@@ -1,4 +1,4 @@
-#include "cli/report_recorder.h"
+#include "report/report_recorder.h"
 
 #include "procpack/mapped_file.h"
 #include "procpack/package_format.h"

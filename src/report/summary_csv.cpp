@@ -1,4 +1,4 @@
-#include "cli/summary_csv.h"
+#include "report/summary_csv.h"
 
 #include <string_view>
 
@@ -26,7 +26,7 @@ std::string row(const StoreSummary& s) {
     return field(s.store) + ',' + field(s.server) + ',' + field(s.database) + ',' +
            field(s.marker_before.value_or("")) + ',' + field(s.marker_after.value_or("")) + ',' +
            std::to_string(s.exit_status) + ',' + status_meaning(s.exit_status) + ',' + missing + ',' + not_checked +
-           ',' + field(s.exit_status == 0 ? std::string() : s.first_message) + "\r\n";
+           ',' + field(s.exit_status == 0 ? std::string() : s.reason) + "\r\n";
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ std::string row(const StoreSummary& s) {
 std::string summary_csv(const std::vector<StoreSummary>& stores) {
     std::string out = "\xEF\xBB\xBF"
                       "store,server,database,marker_before,marker_after,exit_status,meaning,missing,not_checked,"
-                      "first_message\r\n";
+                      "reason\r\n";
     for (const StoreSummary& store : stores) out += row(store);
     return out;
 }

@@ -1,6 +1,6 @@
-#include "cli/reporting_session.h"
+#include "report/reporting_session.h"
 
-#include "cli/report_recorder.h"
+#include "report/report_recorder.h"
 #include "runtime/session_fields.h"
 
 #include <optional>

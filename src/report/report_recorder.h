@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/run_report.h"
+#include "report/run_report.h"
 
 #include <cstddef>
 #include <filesystem>

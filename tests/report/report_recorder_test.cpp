@@ -2,9 +2,9 @@
 // session and view, the scripted session answering. What each script and
 // package entry came to is read from what the run sends and shows.
 
-#include "cli/report_recorder.h"
-#include "cli/reporting_session.h"
-#include "cli/reporting_view.h"
+#include "report/report_recorder.h"
+#include "report/reporting_session.h"
+#include "report/reporting_view.h"
 
 #include "map_settings.h"
 #include "procpack/package_format.h"

@@ -1,6 +1,6 @@
-#include "cli/reporting_view.h"
+#include "report/reporting_view.h"
 
-#include "cli/report_recorder.h"
+#include "report/report_recorder.h"
 
 void ReportingView::message_box(const std::string& title, const std::string& text) {
     recorder_.message(title, text);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -15,7 +14,11 @@ struct StoreSummary {
     int exit_status = 0;
     std::optional<int> missing;  // none when the run did not verify
     int not_checked = 0;
-    std::string first_message;  // the problem, else the first message as "[title] text"; empty when none
+    std::string started;  // ISO 8601 with the offset, as the run wrote it; empty when none
+    // Why the store is not done: the report's `reason`, else (reports written
+    // before it had one) its problem, else its last message of a failure as
+    // "[title] text"; empty when none.
+    std::string reason;
 };
 
 // What a support desk does about a store's exit status.
@@ -24,8 +27,3 @@ StoreState store_state(int exit_status);
 
 // The exit status's short meaning, as the exit-status table gives it.
 const char* status_meaning(int exit_status);
-
-// Reads the report at `path`. False, with `problem` saying why ("cannot be
-// read", "is not a dbupgrade report"), when it cannot be read or is not a
-// report of `dbupgrade run`.
-bool read_store_summary(const std::filesystem::path& path, StoreSummary& summary, std::string& problem);

@@ -1,4 +1,4 @@
-#include "cli/report_time.h"
+#include "report/report_time.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/store_summary.h"
+#include "report/store_summary.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // The report document: parsed back, its fields as the README lists them, and
 // its file replaced whole.
 
-#include "cli/report_time.h"
-#include "cli/report_writer.h"
+#include "report/report_time.h"
+#include "report/report_writer.h"
 
 #include "runtime/codepage.h"
 #include "temp_dir.h"
