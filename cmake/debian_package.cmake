@@ -14,7 +14,7 @@ set(CPACK_PACKAGE_CONTACT "db_upgrade_pos maintainers <root@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Upgrades a store's POS database on SQL Server and rebuilds its procedures")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION database)
-# The libraries it links (C++ runtime, unixODBC, inih) from dpkg-shlibdeps;
+# The libraries it links (C++ runtime, unixODBC) from dpkg-shlibdeps;
 # the ODBC tools that register drivers and FreeTDS's driver, which it loads
 # by name at run time, declared here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -7,6 +7,7 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 peer_bin=$2
+needed_packages=""
 work=$(mktemp -d "${TMPDIR:-/tmp}/deb-check.XXXXXX")
 peer_pid=""
 trap '[ -z "$peer_pid" ] || kill "$peer_pid" 2> /dev/null; rm -rf "$work"' EXIT
@@ -22,7 +23,18 @@ deb=${debs[0]}
 depends=$(dpkg-deb -f "$deb" Depends)
 # The names alone, one a line, without their version bounds.
 names=$(tr ',' '\n' <<< "$depends" | awk '{ print $1 }')
-for dep in unixodbc tdsodbc libodbc2 libinih1 libstdc++6 libc6; do
+# The driver manager's tools and FreeTDS's driver, loaded at run time, and
+# the package of every library the command links.
+linked=$(objdump -p "$build/src/cli/dbupgrade" | awk '$1 == "NEEDED" { print $2 }')
+for lib in $linked; do
+    path=$(ldconfig -p | awk -v lib="$lib" '$1 == lib && /x86-64/ && !found { print $NF; found = 1 }')
+    [ -n "$path" ] || fail "$lib is not installed"
+    # dpkg knows a library by the path its package installed, with or without /usr.
+    owner=$({ dpkg -S "$path" || dpkg -S "$(realpath "$path")"; } 2> /dev/null | awk -F: 'NR == 1 { print $1 }')
+    [ -n "$owner" ] || fail "no package holds $path"
+    needed_packages+=" $owner"
+done
+for dep in unixodbc tdsodbc $needed_packages; do
     grep -qxF "$dep" <<< "$names" || fail "Depends lacks $dep: $depends"
 done
 files=$(dpkg-deb -c "$deb" | awk '{ print $6 }')

@@ -83,7 +83,7 @@ std::string procedure_script(const std::string& name) {
 
 // The stores, the release and the control node's directories.
 struct Fleet {
-    std::vector<StoreCase> cases = fleet_cases();
+    std::vector<StoreCase> cases;
     std::map<std::string, std::unique_ptr<TdsPeer>> peers;
     LoopbackSocket closed_port;  // bound, never listening: every connection is refused
     TdsPeer bystander;           // no store's own server: nothing may reach it
@@ -92,7 +92,8 @@ struct Fleet {
     TempDir retail_dir;
     TempDir control;  // inventory, reports, Ansible's own files
 
-    Fleet() {
+    // With odd stores: the unconfigured one and the two hostile ones.
+    explicit Fleet(std::vector<StoreCase> stores = fleet_cases(), bool odd_stores = true) : cases(std::move(stores)) {
         release_dir.write("db.dat", write_package({{"pr_store_MS.sql", procedure_script("pr_store")}}));
         retail_dir.write("32k/a.sql", "print 'a'\r\nGO\r\n");
         std::string inventory = "all:\n  hosts:\n";
@@ -109,12 +110,17 @@ struct Fleet {
             }
             inventory += "    " + c.name + ":\n      store_server: \"" + server + "\"\n      store_database: pos\n";
         }
-        inventory += "    " + kUnconfiguredStore + ":\n      store_database: pos\n";
+        if (odd_stores) inventory += odd_inventory();
+        control.write("stores.yml", inventory);
+    }
+
+    std::string odd_inventory() const {
+        std::string inventory = "    " + kUnconfiguredStore + ":\n      store_database: pos\n";
         inventory += "    \"" + kEscapingStore + "\":\n      store_server: \"" + bystander.server_name() +
                      "\"\n      store_database: pos\n";
         inventory += "    " + kLineBreakStore + ":\n      store_server: \"127.0.0.1," + closed_port.port() +
                      "\"\n      store_database: \"pos\\nSERVERNAME=" + bystander.server_name() + "\"\n";
-        control.write("stores.yml", inventory);
+        return inventory;
     }
 
     std::filesystem::path reports() const { return control.path() / "reports"; }
@@ -269,6 +275,22 @@ TEST(Fleet, CheckModeDryRunsEveryStoreAndChangesNothing) {
     EXPECT_EQ(messages.at(unreachable).rfind(unreachable + ": the dry run ended with status 2: ", 0), 0u)
         << messages.at(unreachable);
     expect_hostile_stores_refused(fleet, output);
+}
+
+// A run that ends without a report (here its report's place is taken by a
+// directory) fails its store, whatever its status: nothing would tell what
+// it did.
+TEST(Fleet, AStoreWithoutAReportFails) {
+    const Fleet fleet({{"store-01", [](TdsPeer&) {}, 0, "", 1}}, /*odd_stores=*/false);
+    std::filesystem::create_directories(fleet.reports() / "store-01.json");
+    const ProcessResult result = fleet.roll_out();
+    const json output = json::parse(result.out, nullptr, /*allow_exceptions=*/false);
+    ASSERT_TRUE(output.is_object()) << result.out << result.err;
+
+    EXPECT_EQ(result.exit_status, 2) << result.err;
+    const std::string message = failure_messages(output)["store-01"];
+    EXPECT_EQ(message.rfind("store-01: no report; ended with status ", 0), 0u) << message;
+    EXPECT_EQ(run_once_result(output, "Show the summary").value("msg", Lines{}), Lines{"store-01: no report"});
 }
 
 }  // namespace
