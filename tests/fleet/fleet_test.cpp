@@ -179,11 +179,10 @@ void expect_hostile_stores_refused(const Fleet& fleet, const json& output) {
         EXPECT_EQ(stats[store]["failures"], 1);
         EXPECT_EQ(messages.count(store), 1u);
     }
-    EXPECT_EQ(messages.at(kEscapingStore).rfind(kEscapingStore + " did not run: Check the store's name and values: its name", 0), 0)
+    EXPECT_EQ(messages.at(kEscapingStore).rfind(kEscapingStore + " did not run: its name", 0), 0)
         << messages.at(kEscapingStore);
     EXPECT_EQ(messages.at(kLineBreakStore),
-              kLineBreakStore + " did not run: Check the store's name and values: "
-                                "store_server, store_database or store_odbc_driver holds a control character");
+              kLineBreakStore + " did not run: store_server, store_database or store_odbc_driver holds a control character");
     EXPECT_EQ(fleet.bystander.connection_count(), 0);
 }
 
@@ -241,7 +240,7 @@ TEST(Fleet, RollsOutToTwentyStoresRetryingWhatARetryMends) {
     // A store that failed says why in dbupgrade's own words.
     const std::map<std::string, std::string> messages = failure_messages(output);
     EXPECT_EQ(messages.at(kUnconfiguredStore),
-              kUnconfiguredStore + " did not run: Check the store's name and values: store_server or store_database is not set");
+              kUnconfiguredStore + " did not run: store_server or store_database is not set");
     for (const StoreCase& c : fleet.cases) {
         if (c.exit_status == 0) continue;
         const std::string head = c.name + " ended with status " + std::to_string(c.exit_status) + ": ";
