@@ -282,6 +282,7 @@ TEST(Fleet, CheckModeDryRunsEveryStoreAndChangesNothing) {
 TEST(Fleet, AStoreWithoutAReportFails) {
     const Fleet fleet({{"store-01", [](TdsPeer&) {}, 0, "", 1}}, /*odd_stores=*/false);
     std::filesystem::create_directories(fleet.reports() / "store-01.json");
+    const auto reports_mode = std::filesystem::status(fleet.reports()).permissions();
     const ProcessResult result = fleet.roll_out();
     const json output = json::parse(result.out, nullptr, /*allow_exceptions=*/false);
     ASSERT_TRUE(output.is_object()) << result.out << result.err;
@@ -290,6 +291,8 @@ TEST(Fleet, AStoreWithoutAReportFails) {
     const std::string message = failure_messages(output)["store-01"];
     EXPECT_EQ(message.rfind("store-01: no report; ended with status ", 0), 0u) << message;
     EXPECT_EQ(run_once_result(output, "Show the summary").value("msg", Lines{}), Lines{"store-01: no report"});
+    // A reports directory that exists keeps its mode.
+    EXPECT_EQ(std::filesystem::status(fleet.reports()).permissions(), reports_mode);
 }
 
 }  // namespace
