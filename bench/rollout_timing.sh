@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
 # Times the rollout playbook (deploy/ansible/upgrade-stores.yml, central mode)
-# against STORES stores, each a TDS test peer on 127.0.0.1 starting with no
-# version marker, once per fork count (ansible-playbook -f N), with fresh
-# peers for each. The baseline, in the same run, is the tool's own cost per
-# store: the median of RUNS `dbupgrade run --verify --report` against a fresh
-# peer, without Ansible. Prints the wall time of each rollout, the time per
-# store, and what Ansible adds per store at -f 1.
+# against Ansible's own floor: in the same run and with the same stores, a
+# playbook that runs one trivial command per store on the control node. Each
+# store is a TDS test peer on 127.0.0.1 starting with no version marker, fresh
+# peers for each rollout. For each fork count (ansible-playbook -f N) it
+# prints both wall times and their ratio; then, unless BIG_STORES is 0, it
+# rolls out to BIG_STORES stores at -f BIG_FORKS and prints the wall time and
+# the control node's peak memory (the summed resident set of ansible-playbook
+# and everything it started, sampled every 0.2 s). The load average is
+# printed with each figure: the machine may be shared.
 #
-#   bench/rollout_timing.sh [BUILD_DIR] [STORES] [RUNS] [FORKS...]
+#   bench/rollout_timing.sh [BUILD_DIR] [STORES] [BIG_STORES] [FORKS...]
 #
-# BUILD_DIR defaults to build (the default preset) and must hold dbupgrade
-# and the test peer tests/tds_peer; FORKS default to 1 5 10 20.
+# BUILD_DIR defaults to build (the default preset) and must hold dbupgrade and
+# the test peer tests/tds_peer; STORES to 100, BIG_STORES to 1000 (at
+# -f ${BIG_FORKS:-10}), FORKS to 1 10 20.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 stores=${2:-100}
-runs=${3:-9}
+big_stores=${3:-1000}
+big_forks=${BIG_FORKS:-10}
 shift $(($# < 3 ? $# : 3))
 forks=("$@")
-[ ${#forks[@]} -gt 0 ] || forks=(1 5 10 20)
+[ ${#forks[@]} -gt 0 ] || forks=(1 10 20)
 dbupgrade=$(realpath "$build/src/cli/dbupgrade")
 peer_bin=$(realpath "$build/tests/tds_peer")
 playbook=$PWD/deploy/ansible/upgrade-stores.yml
@@ -41,63 +46,85 @@ printf 'drop procedure pr_a\r\ngo\r\ncreate procedure pr_a\r\nas\r\nbegin\r\nsel
 printf "print 'a'\r\nGO\r\n" > "$work/retail/32k/a.sql"
 "$dbupgrade" pack "$work/pr_tr" -o "$work/run/db.dat" > /dev/null
 
-# Starts one peer; its SERVERNAME is the first line of $work/peer-<n>.out.
-start_peer() {
-    "$peer_bin" --port 0 --objects-present > "$work/peer-$1.out" &
-    peer_pids+=($!)
-}
+# Ansible's floor: what any playbook pays for one command per store.
+cat > "$work/floor.yml" << 'YML'
+- name: One trivial command per store
+  hosts: all
+  gather_facts: false
+  tasks:
+    - name: Run true on the control node
+      ansible.builtin.command:
+        argv: ["true"]
+      changed_when: false
+      delegate_to: localhost
+YML
 
-server_name() {
-    local line=""
-    for _ in $(seq 100); do
-        line=$(head -n 1 "$work/peer-$1.out" 2> /dev/null || true)
-        [ -n "$line" ] && { echo "$line"; return; }
-        sleep 0.1
-    done
-    echo "peer $1 did not start" >&2
-    exit 1
-}
-
+# Starts COUNT peers and writes the inventory of one store per peer.
 start_fleet() {
-    for ((i = 1; i <= stores; i++)); do start_peer "$i"; done
+    local count=$1 i line
+    for ((i = 1; i <= count; i++)); do
+        "$peer_bin" --port 0 --objects-present > "$work/peer-$i.out" &
+        peer_pids+=($!)
+    done
     { echo "all:"; echo "  hosts:"; } > "$work/stores.yml"
-    for ((i = 1; i <= stores; i++)); do
-        printf '    store-%03d:\n      store_server: "%s"\n      store_database: pos\n' "$i" "$(server_name "$i")"
+    for ((i = 1; i <= count; i++)); do
+        line=""
+        for _ in $(seq 300); do
+            line=$(head -n 1 "$work/peer-$i.out" 2> /dev/null || true)
+            [ -n "$line" ] && break
+            sleep 0.1
+        done
+        [ -n "$line" ] || { echo "peer $i did not start" >&2; exit 1; }
+        printf '    store-%04d:\n      store_server: "%s"\n      store_database: pos\n' "$i" "$line"
     done >> "$work/stores.yml"
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-# The tool alone: one store's run, as the playbook runs it.
-for ((r = 1; r <= runs; r++)); do
-    start_peer "solo"
-    printf 'SERVERNAME=%s\nDATABASE=pos\nPATH=%s\n' "$(server_name solo)" "$work/retail" > "$work/solo.ini"
+# Runs ansible-playbook in a session of its own and sets elapsed_ms,
+# peak_kb (the session's summed resident set at its largest) and status.
+time_playbook() {
+    local log=$1 start end sid rss
+    shift
     start=$EPOCHREALTIME
-    "$dbupgrade" run --settings "$work/solo.ini" --run-dir "$work/run" --report "$work/solo.json" --verify > /dev/null
+    setsid ansible-playbook -i "$work/stores.yml" "$@" > "$log" 2>&1 &
+    sid=$!
+    peak_kb=0
+    while kill -0 "$sid" 2> /dev/null; do
+        rss=$({ ps -o rss= -s "$sid" || true; } | awk '{ s += $1 } END { print s + 0 }')
+        ((rss > peak_kb)) && peak_kb=$rss
+        sleep 0.2
+    done
+    status=0
+    wait "$sid" || status=$?
     end=$EPOCHREALTIME
-    echo "$(((${end/./} - ${start/./}) / 1000))" >> "$work/solo-ms.txt"
+    elapsed_ms=$(((${end/./} - ${start/./}) / 1000))
+}
+
+roll_out() {
+    local count=$1 f=$2
+    start_fleet "$count"
+    rm -rf "$work/reports"
+    time_playbook "$work/rollout-$f.log" -f "$f" "$playbook" -e "dbupgrade_bin=$dbupgrade" \
+        -e "release_dir=$work/run" -e "retail_dir=$work/retail" -e "reports_dir=$work/reports"
     stop_peers
-    rm -f "$work/peer-solo.out"
-done
-solo_ms=$(median < "$work/solo-ms.txt")
-echo "dbupgrade run --verify alone: median ${solo_ms} ms of $runs runs"
+    done_count=$(cat "$work"/reports/*.json 2> /dev/null | grep -c '"exit_status": 0' || true)
+}
+
+load() { cut -d ' ' -f 1-3 /proc/loadavg; }
 
 for f in "${forks[@]}"; do
-    start_fleet
-    mkdir -p "$work/reports"
-    start=$EPOCHREALTIME
-    status=0
-    ansible-playbook -i "$work/stores.yml" -f "$f" "$playbook" -e "dbupgrade_bin=$dbupgrade" \
-        -e "release_dir=$work/run" -e "retail_dir=$work/retail" -e "reports_dir=$work/reports" \
-        > "$work/ansible-$f.log" 2>&1 || status=$?
-    end=$EPOCHREALTIME
+    roll_out "$stores" "$f"
+    rollout_ms=$elapsed_ms rollout_status=$status rollout_done=$done_count
+    start_fleet "$stores"
+    time_playbook "$work/floor-$f.log" -f "$f" "$work/floor.yml"
     stop_peers
-    done_count=$(grep -c '"exit_status": 0' "$work"/reports/*.json | awk -F: '{ s += $2 } END { print s }')
-    rm -rf "$work/reports"
-    ms=$(((${end/./} - ${start/./}) / 1000))
-    printf -- '-f %-3s %d stores: %6.1f s, %5d ms per store, %d of them done, ansible-playbook exit %d\n' \
-        "$f" "$stores" "$(echo "$ms / 1000" | bc -l)" $((ms / stores)) "$done_count" "$status"
-    if [ "$f" = 1 ]; then
-        echo "  at -f 1 Ansible adds $((ms / stores - solo_ms)) ms per store to the tool's ${solo_ms} ms"
-    fi
+    printf -- '-f %-3s %d stores: rollout %6.1f s (%d done, exit %d), floor %6.1f s, ratio %.2f  [load %s]\n' \
+        "$f" "$stores" "$(bc -l <<< "$rollout_ms / 1000")" "$rollout_done" "$rollout_status" \
+        "$(bc -l <<< "$elapsed_ms / 1000")" "$(bc -l <<< "$rollout_ms / $elapsed_ms")" "$(load)"
 done
+
+if ((big_stores > 0)); then
+    roll_out "$big_stores" "$big_forks"
+    printf -- '-f %-3s %d stores: rollout %6.1f s (%d done, exit %d), %d ms per store, control node peak %d MB  [load %s]\n' \
+        "$big_forks" "$big_stores" "$(bc -l <<< "$elapsed_ms / 1000")" "$done_count" "$status" \
+        $((elapsed_ms / big_stores)) $((peak_kb / 1024)) "$(load)"
+fi

@@ -22,4 +22,4 @@ cat > on-store-check.yml << YML
 YML
 ansible-playbook --syntax-check -i localhost, on-store-check.yml
 ansible-lint --offline --nocolor --project-dir "$playbook_dir" -c "$playbook_dir/.ansible-lint" \
-    "$playbook_dir/upgrade-stores.yml" "$playbook_dir/tasks/on-store.yml"
+    "$playbook_dir/upgrade-stores.yml" "$playbook_dir/tasks/central.yml" "$playbook_dir/tasks/on-store.yml"
