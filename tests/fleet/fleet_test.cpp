@@ -64,7 +64,7 @@ std::vector<StoreCase> fleet_cases() {
     add([](TdsPeer& p) { p.hold_lock_elsewhere("db_upgrade_pos", 1); }, 0, "00000000 → " + done, 2);
     // The server is not up yet at the first attempt.
     add([](TdsPeer& p) { p.refuse_connections(1); }, 0, "00000000 → " + done, 1);
-    add(nullptr, 2, "- → -  2 could not connect  not verified  [", 0);
+    add(nullptr, 2, "- → -  2 could not connect  not verified  cannot connect to server '", 0);
     // A marker of no known step is reset; the second run replays every step.
     add([](TdsPeer& p) { at_marker(p, "20990101"); }, 0, "00000000 → " + done, 2);
     // A column addition that keeps failing: verify finds the column missing.
@@ -216,7 +216,7 @@ TEST(Fleet, RollsOutToTwentyStoresRetryingWhatARetryMends) {
 
     const json summary = run_once_result(output, "Show the summary");
     const Lines lines = summary.value("msg", Lines{});
-    ASSERT_EQ(lines.size(), fleet.cases.size() + 4) << summary.dump(2);
+    ASSERT_EQ(lines.size(), fleet.cases.size() + 5) << summary.dump(2);
     for (std::size_t i = 0; i < fleet.cases.size(); ++i) {
         const StoreCase& c = fleet.cases[i];
         const std::string server = c.state ? fleet.peers.at(c.name)->server_name() : "127.0.0.1," + fleet.closed_port.port();
@@ -224,6 +224,7 @@ TEST(Fleet, RollsOutToTwentyStoresRetryingWhatARetryMends) {
         EXPECT_EQ(lines[i].substr(0, expected.size()), expected) << lines[i];
     }
     EXPECT_EQ(lines[fleet.cases.size()], "20 家门店：18 家完成，1 家需要重试，1 家需要处理");
+    EXPECT_EQ(lines[fleet.cases.size() + 1], "dbupgrade: summary: 2 of 20 stores are not done (exit 9)");
     // The stores that did not run, by name, however odd the name.
     EXPECT_EQ(Lines(lines.end() - 3, lines.end()),
               (Lines{kUnconfiguredStore + ": no report", kEscapingStore + ": no report", kLineBreakStore + ": no report"}));
