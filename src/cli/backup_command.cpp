@@ -1,16 +1,9 @@
 #include "cli/command_arguments.h"
 #include "cli/command_settings.h"
 #include "cli/commands.h"
-#include "cli/console_services.h"
 #include "cli/command_reason.h"
-#include "cli/console_view.h"
-#include "cli/signal_stop.h"
+#include "cli/recorded_command.h"
 #include "cli/terminal_text.h"
-#include "report/report_recorder.h"
-#include "report/reporting_session.h"
-#include "report/reporting_view.h"
-#include "report/run_reason.h"
-#include "runtime/odbc_session.h"
 #include "upgrade/database_backup.h"
 #include "upgrade/upgrade_lock.h"
 #include "window/w_db_upgrade.h"
@@ -56,22 +49,10 @@ int backup_command(const Arguments& args) {
         return ended_with_reason("backup", kExitUsage, problem);
     }
 
-    SignalStop stop;
-    const Settings& settings = *chosen.settings;
-    OdbcSession connected(odbc_driver_name(settings));
-    const SignalStop::Target target(stop, [&connected](const std::string& reason) { connected.cancel(reason); });
-    // Recorded as a run records it, for the reason of a status that is not 0.
-    RunReport report;
-    ReportRecorder recorder(report, {}, shipped_catalogue());
-    ReportingSession sqlca(connected, recorder, /*sends_changes=*/true);
-    ConsoleServices ops(std::cout);
-    ConsoleView console(ops, std::cout);
-    ReportingView view(console, recorder);
-    w_db_upgrade w(sqlca, view, settings);
+    RecordedCommand command(*chosen.settings);
+    w_db_upgrade& w = command.window();
     exit_status = ue_postopen(w) ? back_up_under_lock(w, ansi_path) : kExitNoConnection;
     if (exit_status == kExitDone)
         std::cout << "backed up to " << name_for_terminal(ansi_path) << " on the server\n";
-    sqlca.disconnect();
-    report.exit_status = status_after(stop, exit_status);
-    return ended_with_reason("backup", report.exit_status, run_reason(report));
+    return command.end("backup", exit_status);
 }

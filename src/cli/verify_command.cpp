@@ -1,18 +1,13 @@
 #include "cli/command_arguments.h"
 #include "cli/command_settings.h"
 #include "cli/commands.h"
-#include "cli/console_services.h"
 #include "cli/command_reason.h"
-#include "cli/console_view.h"
-#include "cli/signal_stop.h"
+#include "cli/console_services.h"
+#include "cli/recorded_command.h"
 #include "cli/verification_output.h"
 #include "procpack/script_dir_rebuild.h"
 #include "report/report_recorder.h"
-#include "report/reporting_session.h"
-#include "report/reporting_view.h"
-#include "report/run_reason.h"
 #include "runtime/codepage.h"
-#include "runtime/odbc_session.h"
 #include "upgrade/database_verification.h"
 #include "upgrade/verification_plan.h"
 #include "window/w_db_upgrade.h"
@@ -60,21 +55,9 @@ int verify_command(const Arguments& args) {
     for (const std::string& problem : {chosen.problem, run_directory_problem(run_dir)})
         if (!problem.empty()) return ended_with_reason("verify", kExitUsage, problem);
 
-    SignalStop stop;
-    const Settings& settings = *chosen.settings;
-    OdbcSession connected(odbc_driver_name(settings));
-    const SignalStop::Target target(stop, [&connected](const std::string& reason) { connected.cancel(reason); });
-    // Recorded as a run records it, for the reason of a status that is not 0.
-    RunReport report;
-    ReportRecorder recorder(report, {}, shipped_catalogue());
-    ReportingSession sqlca(connected, recorder, /*sends_changes=*/true);
-    ConsoleServices ops(std::cout);
-    ConsoleView console(ops, std::cout);
-    ReportingView view(console, recorder);
-    w_db_upgrade w(sqlca, view, settings);
+    RecordedCommand command(*chosen.settings);
+    w_db_upgrade& w = command.window();
     w.is_runpath = run_directory_argument(run_dir);
-    exit_status = ue_postopen(w) ? verify_connected(w, recorder, report) : kExitNoConnection;
-    sqlca.disconnect();
-    report.exit_status = status_after(stop, exit_status);
-    return ended_with_reason("verify", report.exit_status, run_reason(report));
+    exit_status = ue_postopen(w) ? verify_connected(w, command.recorder(), command.report()) : kExitNoConnection;
+    return command.end("verify", exit_status);
 }
