@@ -231,8 +231,7 @@ int run_command(const Arguments& args) {
     report.started = now();
     std::string backup_path;
     report.problem = option_problem(options, backup_path);
-    exit_status = report.problem.empty() ? connect_and_upgrade(options, backup_path, report, stop)
-                                         : kExitUsage;
+    exit_status = report.problem.empty() ? connect_and_upgrade(options, backup_path, report, stop) : kExitUsage;
     report.ended = now();
     // The status the process ends with, so the output is settled before the report.
     exit_status = status_after(stop, exit_status);
