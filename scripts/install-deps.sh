@@ -17,6 +17,9 @@ packages=(
   fonts-wqy-microhei xvfb xauth
   # the rollout playbook and its tests; ansible brings the ansible.windows collection
   ansible-core ansible ansible-lint
+  # the Debian package of the command line: CPack finds the libraries it links with file and
+  # dpkg-shlibdeps
+  file dpkg-dev
 )
 windows=0
 [ "${1:-}" = "--windows-cross" ] && windows=1
